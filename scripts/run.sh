@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Starts the scripted test ERP server in demo mode and opens the program
+# against it. Without a display the program runs under Xvfb; once the page
+# has painted, a screenshot of the window is written and its path printed.
+# KEEP=1 keeps the headless program running until Ctrl-C.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build/shell}
+app=$build_dir/hallwerk
+dev=$build_dir/dev
+port=${HALLWERK_SERVER_PORT:-8443}
+shots=build/screenshots
+mkdir -p "$shots"
+
+export NO_AT_BRIDGE=1 GTK_A11Y=none DBUS_SESSION_BUS_ADDRESS=disabled:
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT INT TERM
+
+log=build/test-server.log
+npx tsx e2e/server/main.ts --demo --port "$port" --cert "$dev/tls.crt" --key "$dev/tls.key" >"$log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+  grep -q '^listening on' "$log" && break
+  kill -0 "${pids[0]}" 2>/dev/null || { cat "$log" >&2; exit 1; }
+  sleep 0.1
+done
+grep -v '^listening on' "$log" || true
+echo "Test ERP server: https://localhost:$port"
+
+if [[ -n ${DISPLAY:-} ]]; then
+  "$app"
+  exit 0
+fi
+
+# Headless: a virtual screen the size of the main window.
+shot=$shots/run-$(date +%Y%m%d-%H%M%S).png
+xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
+  app=$1 shot=$2 keep=$3
+  "$app" &
+  pid=$!
+  # The page has painted once the screen shows more than a handful of colours
+  # and two shots half a second apart agree.
+  previous=""
+  for _ in $(seq 1 120); do
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; exit 1; }
+    import -window root "$shot" 2>/dev/null || continue
+    colours=$(convert "$shot" -format %k info:)
+    digest=$(md5sum <"$shot")
+    if ((colours > 16)) && [[ $digest == "$previous" ]]; then break; fi
+    previous=$digest
+  done
+  echo "Screenshot: $shot"
+  if [[ $keep == 1 ]]; then echo "Running headless; Ctrl-C ends it."; wait "$pid"; fi
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+' _ "$app" "$shot" "${KEEP:-0}"
