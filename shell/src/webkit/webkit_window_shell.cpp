@@ -1,0 +1,466 @@
+#include "webkit/webkit_window_shell.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "asset_serving.h"
+
+namespace hallwerk {
+namespace {
+
+// The page reaches the native side through
+// window.webkit.messageHandlers.hallwerk.postMessage(message).
+constexpr const char* message_handler_name = "hallwerk";
+
+// Events reach the page as arguments of this function body: no script text is
+// built from data. The bridge core installs window.__hallwerkNative.
+constexpr const char* deliver_event_body =
+    "const target = window.__hallwerkNative;"
+    "if (target !== undefined && target !== null) target.dispatch(channel, payload);";
+
+template <typename T>
+struct GObjectUnref {
+  void operator()(T* object) const {
+    if (object != nullptr) g_object_unref(object);
+  }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref<T>>;
+
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+
+// Runs work on the main loop; at once when already there.
+void run_on_main(std::function<void()> work) {
+  auto boxed = std::make_unique<std::function<void()>>(std::move(work));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed.release(),
+      [](gpointer data) {
+        const std::unique_ptr<std::function<void()>> owned(
+            static_cast<std::function<void()>*>(data));
+      });
+}
+
+// The page's pending call; released on the main loop.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* js;
+
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* context)
+      : reply(webkit_script_message_reply_ref(r)), js(JSC_CONTEXT(g_object_ref(context))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  PendingReply(PendingReply&&) = delete;
+  PendingReply& operator=(PendingReply&&) = delete;
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  }
+};
+
+class WebKitReply final : public InvokeReply {
+ public:
+  WebKitReply(WebKitScriptMessageReply* reply, JSCContext* js)
+      : pending_(std::make_shared<PendingReply>(reply, js)) {}
+  WebKitReply(const WebKitReply&) = delete;
+  WebKitReply& operator=(const WebKitReply&) = delete;
+  WebKitReply(WebKitReply&&) = delete;
+  WebKitReply& operator=(WebKitReply&&) = delete;
+  ~WebKitReply() override {
+    if (pending_) run_on_main([pending = std::move(pending_)] {});
+  }
+
+  void resolve(std::string json_text) override {
+    run_on_main([pending = std::move(pending_), text = std::move(json_text)] {
+      const GObjectPtr<JSCValue> value(jsc_value_new_from_json(pending->js, text.c_str()));
+      if (value) {
+        webkit_script_message_reply_return_value(pending->reply, value.get());
+      } else {
+        webkit_script_message_reply_return_error_message(pending->reply,
+                                                         invoke_errors::service_failed.data());
+      }
+    });
+  }
+
+  void reject(std::string message) override {
+    run_on_main([pending = std::move(pending_), text = std::move(message)] {
+      webkit_script_message_reply_return_error_message(pending->reply, text.c_str());
+    });
+  }
+
+ private:
+  std::shared_ptr<PendingReply> pending_;
+};
+
+// Delivers native events into the page of one view; silent once the view is
+// gone.
+class ViewEvents final : public EventEmitter, public std::enable_shared_from_this<ViewEvents> {
+ public:
+  explicit ViewEvents(WebKitWebView* view) : view_(view) {}
+
+  void emit(std::uint32_t channel, std::string payload_json) override {
+    run_on_main([self = weak_from_this(), channel, payload = std::move(payload_json)] {
+      const auto events = self.lock();
+      if (!events || events->view_ == nullptr) return;
+      GVariantBuilder builder;
+      g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+      g_variant_builder_add(&builder, "{sv}", "channel", g_variant_new_uint32(channel));
+      g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload.c_str()));
+      webkit_web_view_call_async_javascript_function(
+          events->view_, deliver_event_body, -1, g_variant_builder_end(&builder), nullptr,
+          nullptr, nullptr, nullptr, nullptr);
+    });
+  }
+
+  // Main loop only.
+  void detach() { view_ = nullptr; }
+
+ private:
+  WebKitWebView* view_;
+};
+
+bool navigation_allowed(std::string_view uri) {
+  // Our own origin, blobs our page made, and empty documents; everything
+  // else (remote pages, dropped files) never replaces the UI.
+  constexpr std::string_view own_blob = "blob:app://localhost/";
+  return is_app_origin_url(uri) || uri.starts_with(own_blob) || uri == "about:blank" ||
+         uri == "about:srcdoc";
+}
+
+// Menu entries that would navigate, open windows or save files: none of them
+// has a place in this program.
+bool context_action_allowed(WebKitContextMenuAction action) {
+  static constexpr std::array<WebKitContextMenuAction, 15> removed{
+      WEBKIT_CONTEXT_MENU_ACTION_GO_BACK,
+      WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
+      WEBKIT_CONTEXT_MENU_ACTION_STOP,
+      WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+  };
+  return std::find(removed.begin(), removed.end(), action) == removed.end();
+}
+
+class WebKitWindowShell final : public WindowShell {
+ public:
+  std::optional<std::string> run(const AppContext& context, const InvokeRouter& router) override;
+
+ private:
+  static void on_app_request(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_invoke(WebKitUserContentManager* manager, JSCValue* message,
+                            WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
+                                  WebKitHitTestResult* hit, gpointer self);
+  static void on_view_destroyed(GtkWidget* view, gpointer self);
+  static void on_download_started(WebKitWebContext* web_context, WebKitDownload* download,
+                                  gpointer self);
+#ifdef HALLWERK_ALLOW_AUTOMATION
+  static void on_automation_started(WebKitWebContext* web_context,
+                                    WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession* session,
+                                                      gpointer self);
+  static void on_view_close(WebKitWebView* view, gpointer self);
+#endif
+
+  std::optional<std::string> create_web_context();
+  void create_main_window(const WindowConfig& config);
+
+  const AppContext* context_ = nullptr;
+  const InvokeRouter* router_ = nullptr;
+  std::string window_label_;
+  GObjectPtr<WebKitWebContext> web_context_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  std::shared_ptr<ViewEvents> events_;
+};
+
+std::optional<std::string> WebKitWindowShell::run(const AppContext& context,
+                                                  const InvokeRouter& router) {
+  context_ = &context;
+  router_ = &router;
+  if (context.config.windows.empty()) return "no window configured";
+
+  g_set_prgname(context.config.identifier.c_str());
+  g_set_application_name(context.package.product_name.c_str());
+  if (gtk_init_check(nullptr, nullptr) == FALSE) return "cannot open the display";
+
+  if (auto error = create_web_context()) return error;
+  create_main_window(context.config.windows.front());
+  gtk_main();
+  return std::nullopt;
+}
+
+std::optional<std::string> WebKitWindowShell::create_web_context() {
+  // Ephemeral: no cache, cookies, storage or credentials ever reach the disk.
+  const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
+  web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+  webkit_web_context_register_uri_scheme(web_context_.get(), std::string(app_scheme).c_str(),
+                                         on_app_request, this, nullptr);
+  // A secure context, so the page has the crypto and fetch features of https.
+  webkit_security_manager_register_uri_scheme_as_secure(
+      webkit_web_context_get_security_manager(web_context_.get()),
+      std::string(app_scheme).c_str());
+  for (const auto& trusted : context_->config.extra_trusted_certificates) {
+    GError* raw_error = nullptr;
+    const GObjectPtr<GTlsCertificate> certificate(
+        g_tls_certificate_new_from_pem(trusted.pem.c_str(), -1, &raw_error));
+    const std::unique_ptr<GError, GErrorFree> error(raw_error);
+    if (!certificate) return "the embedded test certificate is unreadable";
+    webkit_web_context_allow_tls_certificate_for_host(web_context_.get(), certificate.get(),
+                                                      trusted.host.c_str());
+  }
+  g_signal_connect(web_context_.get(), "download-started", G_CALLBACK(on_download_started), this);
+#ifdef HALLWERK_ALLOW_AUTOMATION
+  webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
+  g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(on_automation_started),
+                   this);
+#endif
+  return std::nullopt;
+}
+
+void WebKitWindowShell::create_main_window(const WindowConfig& config) {
+  window_label_ = config.label;
+
+  const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  webkit_settings_set_enable_developer_extras(settings.get(), config.devtools ? TRUE : FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), FALSE);
+
+  const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  const std::string invoke_signal =
+      std::string("script-message-with-reply-received::") + message_handler_name;
+  g_signal_connect(content.get(), invoke_signal.c_str(), G_CALLBACK(on_invoke), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content.get(), message_handler_name, nullptr);
+
+#ifdef HALLWERK_ALLOW_AUTOMATION
+  constexpr gboolean automated = TRUE;
+#else
+  constexpr gboolean automated = FALSE;
+#endif
+  // The view is owned by the window once added; the floating reference is
+  // sunk there.
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                                       "settings", settings.get(), "user-content-manager",
+                                       content.get(), "is-controlled-by-automation", automated,
+                                       nullptr));
+  events_ = std::make_shared<ViewEvents>(view_);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
+  g_signal_connect(view_, "destroy", G_CALLBACK(on_view_destroyed), this);
+#ifdef HALLWERK_ALLOW_AUTOMATION
+  // Lets WebDriver end the program by deleting its session.
+  g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+#endif
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_default_size(window, config.width, config.height);
+  GdkGeometry limits{};
+  limits.min_width = config.min_width;
+  limits.min_height = config.min_height;
+  gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(window, config.resizable ? TRUE : FALSE);
+  gtk_window_set_decorated(window, config.decorations ? TRUE : FALSE);
+  gtk_window_set_deletable(window, config.closable ? TRUE : FALSE);
+  gtk_window_set_keep_above(window, config.always_on_top ? TRUE : FALSE);
+  gtk_window_set_keep_below(window, config.always_on_bottom ? TRUE : FALSE);
+  gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar ? TRUE : FALSE);
+  gtk_window_set_focus_on_map(window, config.focus ? TRUE : FALSE);
+  gtk_window_set_position(window, config.center ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+  if (config.visible_on_all_workspaces) gtk_window_stick(window);
+  if (config.maximized) gtk_window_maximize(window);
+  if (config.fullscreen) gtk_window_fullscreen(window);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  const std::string entry = std::string(app_origin) + "/" + config.url;
+  webkit_web_view_load_uri(view_, entry.c_str());
+  if (config.visible) {
+    gtk_widget_show_all(window_);
+    if (config.focus) gtk_window_present(window);
+  }
+}
+
+void WebKitWindowShell::on_app_request(WebKitURISchemeRequest* request, gpointer self) {
+  const auto* shell = static_cast<WebKitWindowShell*>(self);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  std::optional<ServedAsset> served;
+  if (uri != nullptr && path != nullptr && is_app_origin_url(uri)) {
+    served = serve_asset(shell->context_->assets, shell->context_->config.csp, path);
+  }
+  if (!served) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  const std::size_t size = served->body.size();
+  GBytes* bytes = g_bytes_new(served->body.data(), size);
+  const GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  const GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_status(response.get(), SOUP_STATUS_OK, nullptr);
+  // The content type must sit in the headers: once headers are set, WebKit
+  // ignores the response's separate content type.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", served->content_type.c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (served->content_security_policy) {
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                served->content_security_policy->c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+gboolean WebKitWindowShell::on_invoke(WebKitUserContentManager* /*manager*/, JSCValue* message,
+                                      WebKitScriptMessageReply* reply, gpointer self) {
+  const auto* shell = static_cast<WebKitWindowShell*>(self);
+  const Responder responder(std::make_unique<WebKitReply>(reply, jsc_value_get_context(message)));
+  const char* page = webkit_web_view_get_uri(shell->view_);
+  const InvokeSource source{shell->window_label_, page != nullptr && is_app_origin_url(page)};
+  char* raw_text = jsc_value_to_json(message, 0);
+  if (raw_text == nullptr) {
+    responder.reject(invoke_errors::malformed_message);
+    return TRUE;
+  }
+  const std::string text(raw_text);
+  g_free(raw_text);
+  shell->router_->dispatch(source, text, responder, shell->events_);
+  return TRUE;
+}
+
+gboolean WebKitWindowShell::on_decide_policy(WebKitWebView* /*view*/,
+                                             WebKitPolicyDecision* decision,
+                                             WebKitPolicyDecisionType type, gpointer /*self*/) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (uri != nullptr && navigation_allowed(uri)) return FALSE;
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // One window only.
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      // What the view cannot show would become a download: nothing is saved.
+      if (webkit_response_policy_decision_is_mime_type_supported(
+              WEBKIT_RESPONSE_POLICY_DECISION(decision)) == FALSE) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+gboolean WebKitWindowShell::on_context_menu(WebKitWebView* /*view*/, WebKitContextMenu* menu,
+                                            GdkEvent* /*event*/, WebKitHitTestResult* /*hit*/,
+                                            gpointer /*self*/) {
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  bool previous_was_separator = true;
+  for (GList* node = items; node != nullptr; node = node->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(node->data);
+    const bool separator = webkit_context_menu_item_is_separator(item) != FALSE;
+    if ((separator && previous_was_separator) ||
+        (!separator && !context_action_allowed(webkit_context_menu_item_get_stock_action(item)))) {
+      webkit_context_menu_remove(menu, item);
+      continue;
+    }
+    previous_was_separator = separator;
+  }
+  g_list_free(items);
+  WebKitContextMenuItem* last = webkit_context_menu_last(menu);
+  if (last != nullptr && webkit_context_menu_item_is_separator(last) != FALSE) {
+    webkit_context_menu_remove(menu, last);
+  }
+  // No menu at all rather than an empty one.
+  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+}
+
+void WebKitWindowShell::on_view_destroyed(GtkWidget* /*view*/, gpointer self) {
+  auto* shell = static_cast<WebKitWindowShell*>(self);
+  shell->events_->detach();
+  shell->view_ = nullptr;
+}
+
+void WebKitWindowShell::on_download_started(WebKitWebContext* /*web_context*/,
+                                            WebKitDownload* download, gpointer /*self*/) {
+  // The client keeps nothing on disk.
+  webkit_download_cancel(download);
+}
+
+#ifdef HALLWERK_ALLOW_AUTOMATION
+void WebKitWindowShell::on_automation_started(WebKitWebContext* /*web_context*/,
+                                              WebKitAutomationSession* session, gpointer self) {
+  const auto* shell = static_cast<WebKitWindowShell*>(self);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, shell->context_->package.product_name.c_str());
+  unsigned major = 0;
+  unsigned minor = 0;
+  unsigned micro = 0;
+  if (std::sscanf(shell->context_->package.version.c_str(), "%u.%u.%u", &major, &minor, &micro) ==
+      3) {
+    webkit_application_info_set_version(info, major, minor, micro);
+  }
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), self);
+}
+
+WebKitWebView* WebKitWindowShell::on_automation_create_web_view(
+    WebKitAutomationSession* /*session*/, gpointer self) {
+  return static_cast<WebKitWindowShell*>(self)->view_;
+}
+
+void WebKitWindowShell::on_view_close(WebKitWebView* /*view*/, gpointer self) {
+  auto* shell = static_cast<WebKitWindowShell*>(self);
+  if (shell->window_ != nullptr) gtk_widget_destroy(shell->window_);
+  shell->window_ = nullptr;
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<WindowShell> make_webkit_window_shell() {
+  return std::make_unique<WebKitWindowShell>();
+}
+
+}  // namespace hallwerk
