@@ -28,4 +28,3 @@ export type {
   UpdateStateView,
   UpdateStatusKind,
 } from './update-block';
-export { failureReference } from './failure-reference';

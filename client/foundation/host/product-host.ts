@@ -5,7 +5,7 @@
 import type { WorkClaim, WorkGate } from '../work-gate';
 import { isReleased, isRetaining } from './access-view';
 import type { HostAccessController, HostAccessState } from './access-view';
-import { failureReference } from './failure-reference';
+import { failureReference } from '../api';
 import { createListenerSet, runIsolated } from './listeners';
 
 export interface HostSnapshot {
