@@ -1,6 +1,4 @@
 import '../assets/style.css';
-import { createRoot } from 'react-dom/client';
+import { startHallwerk } from './foundation/composition';
 
-const root = document.getElementById('root');
-if (root === null) throw new Error('Root-Element fehlt');
-createRoot(root).render(<p>Hallwerk</p>);
+startHallwerk();
