@@ -1,5 +1,8 @@
 // The access controller's state record and its events. Everything here is
 // plain immutable data; the transition function and the runner live apart.
+import { sessionLossCodes, type SessionLossCode } from '../session-contract';
+
+export { sessionLossCodes, type SessionLossCode };
 
 export type Phase = 'signed-out' | 'signing-in' | 'signed-in' | 'locked' | 'signing-out';
 
@@ -31,14 +34,6 @@ export interface Countdown {
   readonly deadlineKind: DeadlineKind;
   readonly deadlineAt: string;
 }
-
-export const sessionLossCodes = [
-  'AUTH_REQUIRED',
-  'SESSION_INVALID',
-  'SESSION_EXPIRED',
-  'SESSION_REVOKED',
-] as const;
-export type SessionLossCode = (typeof sessionLossCodes)[number];
 
 export function isSessionLossCode(code: unknown): code is SessionLossCode {
   return (sessionLossCodes as readonly unknown[]).includes(code);
