@@ -1,0 +1,28 @@
+// What the workspace needs of the feature controllers it places. Each is the
+// smallest structural view; the features' own controller types satisfy them.
+
+/** A controller with one state record that screens read and subscribe to. */
+export interface ControllerStore<State extends object = object> {
+  getState(): State;
+  subscribe(listener: () => void): () => void;
+}
+
+/** The overview stamps each jump with its current activation. */
+export interface OverviewStateView {
+  readonly activation: number;
+}
+
+export type OverviewControllerView = ControllerStore<OverviewStateView>;
+export type OperationsControllerView = ControllerStore;
+export type ErpWorkspaceControllerView = ControllerStore;
+export type ArchiveControllerView = ControllerStore;
+export type UpdateControllerView = ControllerStore;
+
+/** The controllers handed to the workspace; any of them may be absent. */
+export interface WorkspaceControllers {
+  readonly overview?: OverviewControllerView;
+  readonly operations?: OperationsControllerView;
+  readonly erp?: ErpWorkspaceControllerView;
+  readonly archive?: ArchiveControllerView;
+  readonly updates?: UpdateControllerView;
+}
