@@ -1,0 +1,74 @@
+// Routes of the scripted server. Each feature adds a module with its routes
+// (see access-routes.ts) and lists it in test-server.ts.
+import type { IncomingHttpHeaders } from 'node:http';
+import type { Accounts, Session } from './accounts';
+import type { ServerClock } from './clock';
+import type { SignInLimiter } from './rate-limit';
+import type { Reply } from './replies';
+
+/** What routes share: the clock, the accounts and the canned bodies. */
+export interface ServerState {
+  readonly clock: ServerClock;
+  readonly accounts: Accounts;
+  readonly limiter: SignInLimiter;
+  /** Deliberately unchecked: a test may store a body that breaks its contract. */
+  dashboardSummary: unknown;
+}
+
+export interface RouteContext {
+  readonly method: string;
+  readonly path: string;
+  readonly query: URLSearchParams;
+  readonly params: Readonly<Record<string, string>>;
+  readonly headers: IncomingHttpHeaders;
+  readonly body: string;
+  readonly state: ServerState;
+  /** The caller's session; set for routes with auth 'session'. */
+  readonly session: Session | null;
+}
+
+export interface Route {
+  readonly method: string;
+  /** Path with `:name` segments, e.g. /api/v1/erp/records/:collection. */
+  readonly path: string;
+  /** 'session': answered with 401 and a session-loss code unless the bearer token is live. */
+  readonly auth: 'none' | 'session';
+  handle(context: RouteContext): Reply | Promise<Reply>;
+}
+
+export type RouteMatch =
+  | { readonly kind: 'found'; readonly route: Route; readonly params: Record<string, string> }
+  | { readonly kind: 'wrong-method'; readonly allow: readonly string[] }
+  | { readonly kind: 'none' };
+
+function matchPath(pattern: string, path: string): Record<string, string> | null {
+  const wanted = pattern.split('/');
+  const given = path.split('/');
+  if (wanted.length !== given.length) return null;
+  const params: Record<string, string> = {};
+  for (const [index, segment] of wanted.entries()) {
+    const actual = given[index] ?? '';
+    if (segment.startsWith(':')) {
+      if (actual === '') return null;
+      try {
+        params[segment.slice(1)] = decodeURIComponent(actual);
+      } catch {
+        return null;
+      }
+    } else if (segment !== actual) {
+      return null;
+    }
+  }
+  return params;
+}
+
+export function findRoute(routes: readonly Route[], method: string, path: string): RouteMatch {
+  const allow: string[] = [];
+  for (const route of routes) {
+    const params = matchPath(route.path, path);
+    if (params === null) continue;
+    if (route.method === method) return { kind: 'found', route, params };
+    allow.push(route.method);
+  }
+  return allow.length > 0 ? { kind: 'wrong-method', allow } : { kind: 'none' };
+}
