@@ -20,6 +20,11 @@ inline constexpr std::string_view app_origin = "app://localhost";
 // True for a page address on the program's own origin.
 bool is_app_origin_url(std::string_view url);
 
+// Where the window's frames may navigate: the program's own origin, blobs
+// that its page made and empty documents. Remote pages and dropped files never
+// replace the UI.
+bool window_may_navigate_to(std::string_view url);
+
 class WindowShell {
  public:
   WindowShell() = default;

@@ -135,14 +135,6 @@ class ViewEvents final : public EventEmitter, public std::enable_shared_from_thi
   WebKitWebView* view_;
 };
 
-bool navigation_allowed(std::string_view uri) {
-  // Our own origin, blobs our page made, and empty documents; everything
-  // else (remote pages, dropped files) never replaces the UI.
-  constexpr std::string_view own_blob = "blob:app://localhost/";
-  return is_app_origin_url(uri) || uri.starts_with(own_blob) || uri == "about:blank" ||
-         uri == "about:srcdoc";
-}
-
 // Menu entries that would navigate, open windows or save files: none of them
 // has a place in this program.
 bool context_action_allowed(WebKitContextMenuAction action) {
@@ -370,7 +362,7 @@ gboolean WebKitWindowShell::on_decide_policy(WebKitWebView* /*view*/,
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (uri != nullptr && navigation_allowed(uri)) return FALSE;
+      if (uri != nullptr && window_may_navigate_to(uri)) return FALSE;
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }

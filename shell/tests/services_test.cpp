@@ -1,0 +1,146 @@
+#include "services/services.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "build_config.h"
+#include "capability.h"
+
+namespace hallwerk {
+namespace {
+
+using nlohmann::json;
+
+struct Outcome {
+  std::optional<std::string> value;
+  std::optional<std::string> error;
+};
+
+class RecordingReply final : public InvokeReply {
+ public:
+  explicit RecordingReply(std::shared_ptr<Outcome> outcome) : outcome_(std::move(outcome)) {}
+  void resolve(std::string json_text) override { outcome_->value = std::move(json_text); }
+  void reject(std::string message) override { outcome_->error = std::move(message); }
+
+ private:
+  std::shared_ptr<Outcome> outcome_;
+};
+
+class TrackedResource final : public Resource {
+ public:
+  explicit TrackedResource(bool& released) : released_(released) {}
+  TrackedResource(const TrackedResource&) = delete;
+  TrackedResource& operator=(const TrackedResource&) = delete;
+  TrackedResource(TrackedResource&&) = delete;
+  TrackedResource& operator=(TrackedResource&&) = delete;
+  ~TrackedResource() override { released_ = true; }
+
+ private:
+  bool& released_;
+};
+
+class Services : public ::testing::Test {
+ protected:
+  Services() {
+    register_version_service(router_, "0.1.7");
+    register_resources_service(router_, resources_);
+    register_process_service(router_, [this] {
+      ++restarts_;
+      return std::string("restart failed: test");
+    });
+    register_update_service(router_, embedded_build_config().updater, resources_);
+  }
+
+  Outcome call(const json& message) {
+    auto outcome = std::make_shared<Outcome>();
+    router_.dispatch(InvokeSource{"customer-release", true}, message.dump(),
+                     Responder(std::make_unique<RecordingReply>(outcome)), {});
+    return *outcome;
+  }
+
+  ResourceTable resources_;
+  InvokeRouter router_{resolve_capabilities(embedded_build_config().capabilities)};
+  int restarts_ = 0;
+};
+
+TEST_F(Services, VersionAnswersTheProgramVersion) {
+  EXPECT_EQ(call({{"command", "app.version"}}).value, "\"0.1.7\"");
+  EXPECT_EQ(call({{"command", "app.version"}, {"args", json::object()}}).value, "\"0.1.7\"");
+  EXPECT_EQ(call({{"command", "app.version"}, {"args", {{"x", 1}}}}).error, "invalid arguments");
+}
+
+TEST_F(Services, CloseReleasesTheResourceOnce) {
+  bool released = false;
+  const std::uint32_t rid = resources_.add(std::make_shared<TrackedResource>(released));
+  const Outcome first = call({{"command", "resources.close"}, {"args", {{"rid", rid}}}});
+  EXPECT_EQ(first.value, "null");
+  EXPECT_TRUE(released);
+  EXPECT_EQ(call({{"command", "resources.close"}, {"args", {{"rid", rid}}}}).error,
+            "unknown resource id");
+}
+
+TEST_F(Services, CloseRefusesMalformedIds) {
+  bool released = false;
+  const std::uint32_t rid = resources_.add(std::make_shared<TrackedResource>(released));
+  for (const json& bad_args :
+       {json::object(), json{{"rid", -1}}, json{{"rid", 1.5}}, json{{"rid", std::to_string(rid)}},
+        json{{"rid", 4294967296}}, json{{"rid", rid}, {"force", true}}}) {
+    EXPECT_EQ(call({{"command", "resources.close"}, {"args", bad_args}}).error,
+              "invalid arguments")
+        << bad_args.dump();
+  }
+  EXPECT_FALSE(released);
+  EXPECT_NE(resources_.get(rid), nullptr);
+}
+
+TEST_F(Services, RestartRunsTheRestartAndReportsItsFailure) {
+  EXPECT_EQ(call({{"command", "process.restart"}}).error, "restart failed: test");
+  EXPECT_EQ(restarts_, 1);
+  EXPECT_EQ(call({{"command", "process.restart"}, {"args", {{"code", 0}}}}).error,
+            "invalid arguments");
+  EXPECT_EQ(call({{"command", "process.exit"}, {"args", {{"code", 0}}}}).error,
+            "command not allowed by the window's capability");
+  EXPECT_EQ(restarts_, 1);
+}
+
+TEST_F(Services, UpdateOperationsCheckTheirArguments) {
+  const std::string unavailable = "update service not available in this build";
+  EXPECT_EQ(call({{"command", "updater.check"}, {"args", {{"timeout", 15000}}}}).error,
+            unavailable);
+  EXPECT_EQ(call({{"command", "updater.check"}}).error, unavailable);
+  EXPECT_EQ(
+      call({{"command", "updater.download"}, {"args", {{"rid", 1}, {"onEvent", 2}, {"timeout", 120000}}}})
+          .error,
+      unavailable);
+  EXPECT_EQ(call({{"command", "updater.install"}, {"args", {{"rid", 1}}}}).error, unavailable);
+  for (const json& bad : {
+           json{{"command", "updater.check"}, {"args", {{"timeout", 0}}}},
+           json{{"command", "updater.check"}, {"args", {{"timeout", "15000"}}}},
+           json{{"command", "updater.check"}, {"args", {{"timeout", 15000}, {"url", "x"}}}},
+           json{{"command", "updater.download"}, {"args", {{"rid", 1}}}},
+           json{{"command", "updater.download"}, {"args", {{"onEvent", 2}}}},
+           json{{"command", "updater.download"}, {"args", {{"rid", 1}, {"onEvent", -2}}}},
+           json{{"command", "updater.install"}, {"args", json::object()}},
+       }) {
+    EXPECT_EQ(call(bad).error, "invalid arguments") << bad.dump();
+  }
+  EXPECT_EQ(call({{"command", "updater.downloadAndInstall"}, {"args", {{"rid", 1}}}}).error,
+            "command not allowed by the window's capability");
+}
+
+TEST(ResourceTable, IdsAreNeverReused) {
+  ResourceTable table;
+  bool released = false;
+  const auto first = table.add(std::make_shared<TrackedResource>(released));
+  EXPECT_TRUE(table.close(first));
+  const auto second = table.add(std::make_shared<TrackedResource>(released));
+  EXPECT_NE(first, second);
+  EXPECT_EQ(table.get(first), nullptr);
+  EXPECT_NE(table.get_as<TrackedResource>(second), nullptr);
+}
+
+}  // namespace
+}  // namespace hallwerk
