@@ -2,6 +2,7 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ErpApiClient } from '../api';
+import type { HostAccessController } from '../host';
 import { addressReasons, startUp } from '../startup';
 import { compose } from './compose';
 import { startHallwerk } from './start-hallwerk';
@@ -66,6 +67,9 @@ describe('compose', () => {
     claim?.end();
     expect(runtime.gate.workSafety.acquire('install').kind).toBe('acquired');
     expect(typeof runtime.client.login).toBe('function');
+    // The product host will follow this very controller.
+    const followed: HostAccessController = runtime.access;
+    expect(followed.getSessionGeneration()).toBe(0);
   });
 });
 
