@@ -5,6 +5,7 @@ import { useEffect } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { ControllerStore, WorkspaceControllers } from './area-controllers';
 import { areaScreens, type AreaScreens, type ErpAreaScreenProps } from './area-screens';
+import { UnavailableArea } from './area-view';
 import { workspaceAreas, type AreaEntry } from './areas';
 import { ProductShell } from './product-shell';
 import type { OverviewJumpTarget } from './workspace-state';
@@ -253,6 +254,17 @@ describe('ProductShell idle areas', () => {
     expect(heading()).toBe('Auswertungen');
     expect(container.querySelector('.product-main .scope-note')?.textContent).toBe(
       'Auswertungen ist in dieser Version noch nicht verfügbar. Es werden dafür keine Daten ' +
+        'geladen und keine Kennzahlen geschätzt.',
+    );
+  });
+});
+
+describe('UnavailableArea', () => {
+  it('names an area missing from the list "Dieser Bereich"', () => {
+    const { container } = render(<UnavailableArea label={undefined} />);
+    expect(container.querySelector('.topbar h1')?.textContent).toBe('Dieser Bereich');
+    expect(container.querySelector('.scope-note')?.textContent).toBe(
+      'Dieser Bereich ist in dieser Version noch nicht verfügbar. Es werden dafür keine Daten ' +
         'geladen und keine Kennzahlen geschätzt.',
     );
   });
