@@ -20,7 +20,7 @@ export const accessRoutes: readonly Route[] = [
     method: 'GET',
     path: '/health',
     auth: 'none',
-    handle: ({ state }) => json(200, health(isoTime(state.clock.now())), isHealth),
+    handle: ({ now }) => json(200, health(isoTime(now)), isHealth),
   },
   {
     method: 'GET',
@@ -38,8 +38,7 @@ export const accessRoutes: readonly Route[] = [
     method: 'POST',
     path: '/api/v1/auth/login',
     auth: 'none',
-    handle({ body, state }) {
-      const now = state.clock.now();
+    handle({ body, state, now }) {
       const admission = state.limiter.admit(now);
       if (!admission.admitted) {
         const headers =
@@ -75,11 +74,11 @@ export const accessRoutes: readonly Route[] = [
     method: 'GET',
     path: '/api/v1/auth/session',
     auth: 'session',
-    handle({ session, state }) {
+    handle({ session, state, now }) {
       if (session === null) return failure(401, 'AUTH_REQUIRED', 'Sign-in required.');
       return json(
         200,
-        { ...state.accounts.timing(session, state.clock.now()), user: publicUser(session.user) },
+        { ...state.accounts.timing(session, now), user: publicUser(session.user) },
         isSessionResponse,
       );
     },
@@ -89,14 +88,14 @@ export const accessRoutes: readonly Route[] = [
     path: '/api/v1/auth/session',
     // Checked here, so that a repeated sign-out with the same key answers 204 again.
     auth: 'none',
-    handle({ headers, state }) {
+    handle({ headers, state, now }) {
       const key = headers['idempotency-key'];
       if (typeof key !== 'string' || !idempotencyKey.test(key)) {
         return failure(400, 'VALIDATION_FAILED', 'Idempotency-Key is required.', [
           { field: 'Idempotency-Key', code: 'REQUIRED', message: 'A UUID is required.' },
         ]);
       }
-      const check = state.accounts.authenticate(headers.authorization, state.clock.now());
+      const check = state.accounts.authenticate(headers.authorization, now);
       if (check.ok) {
         state.accounts.signOut(check.session, key.toLowerCase());
         return noContent();

@@ -67,7 +67,7 @@ export function materialize(
   }
 }
 
-function internalError(requestId: string): Wire {
+export function internalError(requestId: string): Wire {
   const envelope = {
     error: {
       code: 'INTERNAL_ERROR',
@@ -131,7 +131,7 @@ export async function writeWire(
   if (fault?.slowBody !== undefined) {
     const { chunkBytes, intervalMs } = fault.slowBody;
     for (let offset = 0; offset < body.length; offset += Math.max(1, chunkBytes)) {
-      if (response.destroyed) return;
+      if (response.socket === null || response.socket.destroyed) return;
       response.write(body.subarray(offset, offset + Math.max(1, chunkBytes)));
       await timers.sleep(intervalMs);
     }

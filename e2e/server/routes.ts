@@ -23,6 +23,8 @@ export interface RouteContext {
   readonly headers: IncomingHttpHeaders;
   readonly body: string;
   readonly state: ServerState;
+  /** The server clock when the request arrived: one instant for the whole answer. */
+  readonly now: number;
   /** The caller's session; set for routes with auth 'session'. */
   readonly session: Session | null;
 }

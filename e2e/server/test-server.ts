@@ -19,7 +19,7 @@ import { dashboardSummary, demoUser, secondUser, type UserInit } from './fixture
 import { SignInLimiter, type RateLimit } from './rate-limit';
 import { failure, type Reply } from './replies';
 import type { LoggedRequest } from './request-log';
-import { faultReply, materialize, writeWire, type ContractFault } from './respond';
+import { faultReply, internalError, materialize, writeWire, type ContractFault } from './respond';
 import { findRoute, type Route, type ServerState } from './routes';
 import { defaultTlsFiles, readTlsFiles, type TlsFiles } from './tls';
 
@@ -207,9 +207,10 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
         allow: match.allow.join(', '),
       });
     }
+    const now = clock.now();
     let session = null;
     if (match.route.auth === 'session') {
-      const check = accounts.authenticate(request.headers.authorization, clock.now());
+      const check = accounts.authenticate(request.headers.authorization, now);
       if (!check.ok) return failure(401, check.code, sessionLossMessages[check.code]);
       session = check.session;
     }
@@ -221,6 +222,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
       headers: request.headers,
       body,
       state,
+      now,
       session,
     });
   }
@@ -228,8 +230,13 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
   const listener = (request: IncomingMessage, response: ServerResponse) => {
     answer(request, response).catch((error: unknown) => {
       console.error('test server: request failed', error);
-      if (!response.headersSent) response.writeHead(500).end();
-      else response.destroy();
+      if (response.headersSent) {
+        response.destroy();
+        return;
+      }
+      const requestId = randomUUID();
+      const wire = internalError(requestId);
+      response.writeHead(500, { ...wire.headers, 'x-request-id': requestId }).end(wire.body);
     });
   };
   const tlsFiles = options.tls === undefined ? defaultTlsFiles : options.tls;
