@@ -187,7 +187,7 @@ describe('archive document bytes', () => {
       null,
     ];
     for (const request of bad) {
-      expect(() => client.getVovazDocumentBytes(request)).toThrow(
+      expect(() => client.getVovazDocumentBytes(request as never)).toThrow(
         new TypeError(archiveDocumentMessages.request),
       );
     }

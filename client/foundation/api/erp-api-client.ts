@@ -5,6 +5,7 @@ import {
   fetchArchiveDocument,
   fetchErpDocument,
   erpDocumentPath,
+  type ArchiveDocumentRequest,
   type ErpDocumentContent,
 } from './binary-calls';
 import { checkBaseUrl, checkTimeout, fetchMessage } from './client-options';
@@ -91,8 +92,12 @@ export class ErpApiClient {
     }
   }
 
-  /** The source PDF of an archive document, exactly the expected bytes and digest. */
-  getVovazDocumentBytes(request: unknown): Promise<Uint8Array<ArrayBuffer>> {
+  /**
+   * The source PDF of an archive document, exactly the expected bytes and
+   * digest. The request is checked again here, so a caller that skipped the
+   * archive normaliser still sends nothing malformed.
+   */
+  getVovazDocumentBytes(request: ArchiveDocumentRequest): Promise<Uint8Array<ArrayBuffer>> {
     const { path, request: checked } = archiveDocumentPath(request);
     return this.send(path, {
       accept: 'application/pdf',
