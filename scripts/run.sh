@@ -22,7 +22,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 log=build/test-server.log
-npx tsx e2e/server/main.ts --demo --port "$port" --cert "$dev/tls.crt" --key "$dev/tls.key" >"$log" 2>&1 &
+node --import tsx e2e/server/main.ts --demo --port "$port" --cert "$dev/tls.crt" --key "$dev/tls.key" >"$log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do
   grep -q '^listening on' "$log" && break
