@@ -47,3 +47,9 @@ export {
 } from './controller/access-state';
 export { transitionAccess } from './controller/access-transition';
 export { sessionCalls, type SessionCalls } from './session-calls';
+export {
+  AccessRoot,
+  browserEnvironment,
+  type AccessEnvironment,
+  type AccessRootProps,
+} from './screens';

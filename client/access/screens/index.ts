@@ -1,0 +1,6 @@
+export {
+  AccessRoot,
+  browserEnvironment,
+  type AccessEnvironment,
+  type AccessRootProps,
+} from './access-root';
