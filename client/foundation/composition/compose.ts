@@ -1,6 +1,7 @@
 // The composition root: the one place where the page's objects are created,
 // once and in a fixed order, and wired to each other.
 import { extendErpApiClient, type ErpApiClient } from '../api';
+import { createProductHost, type ProductHost } from '../host';
 import { createWorkGate, type WorkGate } from '../work-gate';
 import {
   createAccessController,
@@ -8,6 +9,7 @@ import {
   type AccessController,
   type SessionCalls,
 } from '../../access';
+import { createWorkHolders, voluntaryLogoutBlock, type WorkHolders } from './logout-block';
 
 export type HallwerkClient = ErpApiClient & SessionCalls;
 
@@ -16,6 +18,7 @@ export interface ReadyRuntime {
   readonly client: HallwerkClient;
   readonly gate: WorkGate;
   readonly access: AccessController;
+  readonly host: ProductHost;
 }
 
 export function compose(core: ErpApiClient): ReadyRuntime {
@@ -26,5 +29,14 @@ export function compose(core: ErpApiClient): ReadyRuntime {
 
   const access = createAccessController({ client, gate });
 
-  return { kind: 'ready', client, gate, access };
+  // Filled in below as the controllers that can hold work are created.
+  const workHolders: WorkHolders = createWorkHolders();
+  const host = createProductHost({
+    access,
+    gate,
+    customerReadActivation: 'disabled',
+    voluntaryLogoutBlocked: voluntaryLogoutBlock(workHolders),
+  });
+
+  return { kind: 'ready', client, gate, access, host };
 }

@@ -1,19 +1,35 @@
+import { useEffect } from 'react';
+import { AccessRoot } from '../../access';
+import { ProductShell } from '../../workspace';
 import { ConfigurationErrorScreen, type UnconfiguredRuntime } from '../startup';
 import type { ReadyRuntime } from './compose';
 
 export type RuntimeRecord = UnconfiguredRuntime | ReadyRuntime;
 
-/**
- * Placeholder for the signed-in application until the access screens are
- * wired here; it shows only the product name.
- */
-function ApplicationPlaceholder() {
-  return <main className="application-placeholder">Hallwerk</main>;
+/** The application: the access screens around the workspace. */
+function ApplicationView({ runtime }: { readonly runtime: ReadyRuntime }) {
+  const { access, host } = runtime;
+
+  // The feature areas follow the session only while the application is shown.
+  useEffect(() => {
+    host.start();
+    return () => host.stop();
+  }, [host]);
+
+  return (
+    <AccessRoot
+      access={access}
+      onLogout={host.logout}
+      onDiscardWorkAndLogout={host.discardWorkAndLogout}
+    >
+      <ProductShell />
+    </AccessRoot>
+  );
 }
 
 /** The configuration error screen, or the application. */
 export function RootView({ runtime }: { readonly runtime: RuntimeRecord }) {
   if (runtime.kind === 'unconfigured')
     return <ConfigurationErrorScreen problem={runtime.problem} />;
-  return <ApplicationPlaceholder />;
+  return <ApplicationView runtime={runtime} />;
 }

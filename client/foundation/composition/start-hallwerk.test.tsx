@@ -71,6 +71,24 @@ describe('compose', () => {
     const followed: HostAccessController = runtime.access;
     expect(followed.getSessionGeneration()).toBe(0);
   });
+
+  it('builds the product host on the gate, with nothing held and nothing released', () => {
+    const runtime = compose(new ErpApiClient({ baseUrl: 'https://erp.example.com' }));
+    expect(runtime.host.getSnapshot()).toEqual({
+      logoutPending: false,
+      released: false,
+      activation: 0,
+      actor: null,
+      retaining: false,
+    });
+    // The host registered its participants: their auth claims are granted.
+    for (const participantId of ['product-host', 'customers']) {
+      const claim = runtime.gate.begin({ participantId, kind: 'auth' });
+      expect(claim).not.toBeNull();
+      claim?.end();
+    }
+    expect(runtime.gate.workSafety.acquire('install').kind).toBe('acquired');
+  });
 });
 
 describe('startHallwerk', () => {
@@ -86,13 +104,18 @@ describe('startHallwerk', () => {
     );
   });
 
-  it('mounts the application for a configured address', () => {
+  it('mounts the sign-in page for a configured address', () => {
     const root = pageWithRoot();
+    let runtime: ReturnType<typeof startHallwerk> | undefined;
     act(() => {
-      startHallwerk({ resolution: { kind: 'configured', baseUrl: 'https://erp.example.com' } });
+      runtime = startHallwerk({
+        resolution: { kind: 'configured', baseUrl: 'https://erp.example.com' },
+      });
     });
     expect(root.querySelector('.configuration-error')).toBeNull();
-    expect(root.childElementCount).toBeGreaterThan(0);
+    expect(root.querySelector('main.access-login h1')?.textContent).toBe('Anmelden');
+    expect(root.querySelector('.access-lead')?.textContent).toBe('Ihr Arbeitsplatz in Hallwerk');
+    expect(runtime?.kind).toBe('ready');
   });
 
   it('fails with "Root-Element fehlt" without a root element, after composing', () => {
