@@ -44,9 +44,8 @@ json window_to_json(const WindowConfig& w) {
 
 json capability_to_json(const CapabilityConfig& c) {
   json out{
-      {"identifier", c.identifier},   {"description", c.description},
-      {"windows", c.windows},         {"platforms", c.platforms},
-      {"permissions", c.permissions},
+      {"identifier", c.identifier}, {"description", c.description}, {"windows", c.windows},
+      {"platforms", c.platforms},   {"permissions", c.permissions},
   };
   if (c.local) out["local"] = *c.local;
   if (c.remote_urls) out["remote"] = json{{"urls", *c.remote_urls}};
@@ -73,8 +72,7 @@ std::optional<json> configuration_to_json(const BuildConfig& config) {
         {"shortDescription", config.package.description},
         {"packageName", config.package.package_name}}},
       {"app",
-       {{"windows", windows},
-        {"security", {{"csp", config.csp}, {"capabilities", capabilities}}}}},
+       {{"windows", windows}, {"security", {{"csp", config.csp}, {"capabilities", capabilities}}}}},
       {"plugins",
        {{"updater",
          {{"pubkey", config.updater.pubkey},

@@ -27,8 +27,8 @@ void* thread_main(void* raw) {
 
 struct AttrGuard {
   pthread_attr_t attr{};
-  bool ready = false;
-  AttrGuard() { ready = pthread_attr_init(&attr) == 0; }
+  bool ready;
+  AttrGuard() : ready(pthread_attr_init(&attr) == 0) {}
   AttrGuard(const AttrGuard&) = delete;
   AttrGuard& operator=(const AttrGuard&) = delete;
   AttrGuard(AttrGuard&&) = delete;

@@ -10,7 +10,7 @@ namespace hallwerk {
 
 enum class TaskOutcome { finished, thread_not_created, task_failed };
 
-inline constexpr std::size_t context_thread_stack_size = 8U * 1024U * 1024U;
+inline constexpr std::size_t context_thread_stack_size = std::size_t{8} * 1024 * 1024;
 
 // The thread's name is cut to the platform's limit of 15 characters. A task
 // that throws counts as failed.

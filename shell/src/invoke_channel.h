@@ -79,7 +79,7 @@ struct InvokeRequest {
   nlohmann::json args;  // always an object
 };
 
-inline constexpr std::size_t max_invoke_message_bytes = 64 * 1024;
+inline constexpr std::size_t max_invoke_message_bytes = std::size_t{64} * 1024;
 
 // A message is {"command": text, "args": object (optional)} and nothing else.
 std::variant<InvokeRequest, std::string> parse_invoke_message(std::string_view json_text);
@@ -113,9 +113,9 @@ class InvokeRouter {
 namespace args {
 
 // True when the arguments hold no member outside the given names.
-bool only_members(const nlohmann::json& args, std::initializer_list<std::string_view> names);
+bool only_members(const nlohmann::json& value, std::initializer_list<std::string_view> names);
 // A member that is an integer from 0 to 2^32 - 1.
-std::optional<std::uint32_t> u32(const nlohmann::json& args, std::string_view name);
+std::optional<std::uint32_t> u32(const nlohmann::json& value, std::string_view name);
 
 }  // namespace args
 

@@ -91,12 +91,14 @@ bool capability_matches(const json& capabilities) {
   if (!capabilities.is_array() || capabilities.size() != 1) return false;
   const json& entry = capabilities.front();
   const json& identifier = member(entry, {"identifier"});
-  return identifier.is_string() && identifier.get_ref<const std::string&>() == release_window_label &&
+  return identifier.is_string() &&
+         identifier.get_ref<const std::string&>() == release_window_label &&
          is_text_list(member(entry, {"windows"}), {release_window_label}) &&
          is_text_list(member(entry, {"platforms"}), {"macOS"}) &&
-         is_text_list(member(entry, {"permissions"}),
-                      {"core:resources:allow-close", "core:app:allow-version", "updater:allow-check",
-                       "updater:allow-download", "updater:allow-install", "process:allow-restart"});
+         is_text_list(
+             member(entry, {"permissions"}),
+             {"core:resources:allow-close", "core:app:allow-version", "updater:allow-check",
+              "updater:allow-download", "updater:allow-install", "process:allow-restart"});
 }
 
 bool capability_scope_is_local(const json& entry) {
@@ -108,7 +110,7 @@ bool capability_scope_is_local(const json& entry) {
 
 bool csp_is_valid(const json& csp) {
   if (!csp.is_string()) return false;
-  const std::string& text = csp.get_ref<const std::string&>();
+  const auto& text = csp.get_ref<const std::string&>();
   return text.find('*') == std::string::npos && text.find("http:") == std::string::npos &&
          text.find("connect-src 'self' https://") != std::string::npos;
 }
@@ -138,8 +140,9 @@ std::optional<GuardCheck> first_failed_guard_check(const json& config) {
   const json& updater = member(config, {"plugins", "updater"});
   const json& insecure = member(updater, {"dangerousInsecureTransportProtocol"});
   const json& endpoints = member(updater, {"endpoints"});
-  if (!updater.is_object() || updater.size() != 3 || !insecure.is_boolean() || insecure.get<bool>() ||
-      !endpoints.is_array() || endpoints.size() != 1 || !endpoints.front().is_string()) {
+  if (!updater.is_object() || updater.size() != 3 || !insecure.is_boolean() ||
+      insecure.get<bool>() || !endpoints.is_array() || endpoints.size() != 1 ||
+      !endpoints.front().is_string()) {
     return GuardCheck::updater_settings;
   }
   if (!endpoint_is_valid(endpoints.front().get_ref<const std::string&>())) {

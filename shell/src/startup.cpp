@@ -13,9 +13,10 @@ namespace hallwerk {
 namespace {
 
 int stop(std::string_view message) {
-  std::fwrite(message.data(), 1, message.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  // Nothing is left to report a failed write to.
+  static_cast<void>(std::fwrite(message.data(), 1, message.size(), stderr));
+  static_cast<void>(std::fputc('\n', stderr));
+  static_cast<void>(std::fflush(stderr));
   return stop_status;
 }
 
@@ -23,12 +24,12 @@ int stop(std::string_view message) {
 
 int run(Startup startup) {
   std::optional<AppContext> context;
-  const TaskOutcome outcome = run_on_dedicated_thread(
-      "gen-app-context", context_thread_stack_size,
-      [&context, make_context = std::move(startup.make_context),
-       assets = std::move(startup.assets)]() mutable {
-        context.emplace(make_context(std::move(assets)));
-      });
+  const TaskOutcome outcome =
+      run_on_dedicated_thread("gen-app-context", context_thread_stack_size,
+                              [&context, make_context = std::move(startup.make_context),
+                               assets = std::move(startup.assets)]() mutable {
+                                context.emplace(make_context(std::move(assets)));
+                              });
   if (outcome == TaskOutcome::thread_not_created) return stop(stop_messages::thread_not_created);
   if (outcome == TaskOutcome::task_failed || !context) {
     return stop(stop_messages::context_failed);

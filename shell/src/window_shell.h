@@ -38,8 +38,7 @@ class WindowShell {
   // from the asset table and runs the event loop until the program ends.
   // Calls from a page go to the router. Answers an error text when the loop
   // cannot start or ends with an error.
-  virtual std::optional<std::string> run(const AppContext& context,
-                                         const InvokeRouter& router) = 0;
+  virtual std::optional<std::string> run(const AppContext& context, const InvokeRouter& router) = 0;
 };
 
 }  // namespace hallwerk

@@ -1,10 +1,11 @@
+#include "asset_table.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
 #include "asset_serving.h"
-#include "asset_table.h"
 #include "test_support.h"
 
 namespace hallwerk {
@@ -94,16 +95,16 @@ TEST_P(AssetMime, TypeFollowsTheExtension) {
   EXPECT_EQ(served->content_type, GetParam().type);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AssetMime,
-    ::testing::Values(MimeCase{"/index.html", "text/html; charset=utf-8"},
-                      MimeCase{"/missing", "text/html; charset=utf-8"},
-                      MimeCase{"/assets/app-1.js", "text/javascript; charset=utf-8"},
-                      MimeCase{"/assets/app-1.css", "text/css; charset=utf-8"},
-                      MimeCase{"/assets/logo.svg", "image/svg+xml"},
-                      MimeCase{"/assets/font.woff2", "font/woff2"},
-                      MimeCase{"/assets/blob", "application/octet-stream"},
-                      MimeCase{"/empty.txt", "text/plain; charset=utf-8"}));
+INSTANTIATE_TEST_SUITE_P(Table, AssetMime,
+                         ::testing::Values(MimeCase{"/index.html", "text/html; charset=utf-8"},
+                                           MimeCase{"/missing", "text/html; charset=utf-8"},
+                                           MimeCase{"/assets/app-1.js",
+                                                    "text/javascript; charset=utf-8"},
+                                           MimeCase{"/assets/app-1.css", "text/css; charset=utf-8"},
+                                           MimeCase{"/assets/logo.svg", "image/svg+xml"},
+                                           MimeCase{"/assets/font.woff2", "font/woff2"},
+                                           MimeCase{"/assets/blob", "application/octet-stream"},
+                                           MimeCase{"/empty.txt", "text/plain; charset=utf-8"}));
 
 TEST(AssetServing, DecompressesTheStoredBody) {
   const OwnedAssetTable owned = sample_table();
@@ -151,11 +152,14 @@ TEST(AssetServing, RefusesBodiesThatDoNotMatchTheirRecord) {
   owned.add_raw("/short.js", testing::brotli("abcdef"), 5);
   owned.add_raw("/long.js", testing::brotli("abcdef"), 7);
   owned.add_raw("/garbage.js", {0x01, 0x02, 0x03, 0x04}, 4);
-  owned.add_raw("/truncated.js", [] {
-    auto body = testing::brotli(std::string(4000, 'q') + "end");
-    body.resize(body.size() / 2);
-    return body;
-  }(), 4003);
+  owned.add_raw(
+      "/truncated.js",
+      [] {
+        auto body = testing::brotli(std::string(4000, 'q') + "end");
+        body.resize(body.size() / 2);
+        return body;
+      }(),
+      4003);
   for (const char* path : {"/short.js", "/long.js", "/garbage.js", "/truncated.js"}) {
     EXPECT_FALSE(serve_asset(owned.table, policy, path).has_value()) << path;
   }

@@ -62,8 +62,7 @@ TEST(BuildConfig, PackageAndPolicy) {
 TEST(BuildConfig, CapabilityAsConfigured) {
   const json config = *configuration_to_json(embedded_build_config());
   const json& capability = config["app"]["security"]["capabilities"][0];
-  EXPECT_EQ(capability["description"],
-            "Explicit native update operations for the release window.");
+  EXPECT_EQ(capability["description"], "Explicit native update operations for the release window.");
   EXPECT_EQ(capability["local"], true);
   EXPECT_FALSE(capability.contains("remote"));
   EXPECT_FALSE(capability.contains("webviews"));

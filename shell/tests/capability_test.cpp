@@ -36,31 +36,30 @@ constexpr auto remote = InvokeRefusal::not_local;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CapabilityTable,
-    ::testing::Values(
-        CommandCase{"app.version", "customer-release", true, std::nullopt},
-        CommandCase{"resources.close", "customer-release", true, std::nullopt},
-        CommandCase{"updater.check", "customer-release", true, std::nullopt},
-        CommandCase{"updater.download", "customer-release", true, std::nullopt},
-        CommandCase{"updater.install", "customer-release", true, std::nullopt},
-        CommandCase{"process.restart", "customer-release", true, std::nullopt},
-        CommandCase{"updater.downloadAndInstall", "customer-release", true, denied},
-        CommandCase{"process.exit", "customer-release", true, denied},
-        CommandCase{"window.close", "customer-release", true, unknown},
-        CommandCase{"window.setTitle", "customer-release", true, unknown},
-        CommandCase{"menu.new", "customer-release", true, unknown},
-        CommandCase{"fs.readFile", "customer-release", true, unknown},
-        CommandCase{"event.emit", "customer-release", true, unknown},
-        CommandCase{"event.listen", "customer-release", true, unknown},
-        CommandCase{"", "customer-release", true, unknown},
-        CommandCase{"APP.VERSION", "customer-release", true, unknown},
-        CommandCase{"app.version ", "customer-release", true, unknown},
-        CommandCase{"app.version", "settings", true, denied},
-        CommandCase{"process.restart", "", true, denied},
-        CommandCase{"app.version", "customer-release", false, remote},
-        CommandCase{"process.restart", "customer-release", false, remote}),
+    ::testing::Values(CommandCase{"app.version", "customer-release", true, std::nullopt},
+                      CommandCase{"resources.close", "customer-release", true, std::nullopt},
+                      CommandCase{"updater.check", "customer-release", true, std::nullopt},
+                      CommandCase{"updater.download", "customer-release", true, std::nullopt},
+                      CommandCase{"updater.install", "customer-release", true, std::nullopt},
+                      CommandCase{"process.restart", "customer-release", true, std::nullopt},
+                      CommandCase{"updater.downloadAndInstall", "customer-release", true, denied},
+                      CommandCase{"process.exit", "customer-release", true, denied},
+                      CommandCase{"window.close", "customer-release", true, unknown},
+                      CommandCase{"window.setTitle", "customer-release", true, unknown},
+                      CommandCase{"menu.new", "customer-release", true, unknown},
+                      CommandCase{"fs.readFile", "customer-release", true, unknown},
+                      CommandCase{"event.emit", "customer-release", true, unknown},
+                      CommandCase{"event.listen", "customer-release", true, unknown},
+                      CommandCase{"", "customer-release", true, unknown},
+                      CommandCase{"APP.VERSION", "customer-release", true, unknown},
+                      CommandCase{"app.version ", "customer-release", true, unknown},
+                      CommandCase{"app.version", "settings", true, denied},
+                      CommandCase{"process.restart", "", true, denied},
+                      CommandCase{"app.version", "customer-release", false, remote},
+                      CommandCase{"process.restart", "customer-release", false, remote}),
     [](const auto& info) {
-      std::string name = info.param.command + "_" + info.param.window +
-                         (info.param.local ? "_local" : "_remote");
+      std::string name =
+          info.param.command + "_" + info.param.window + (info.param.local ? "_local" : "_remote");
       for (char& c : name) {
         if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
       }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "test_support.h"
@@ -39,34 +39,32 @@ TEST_P(PublicBase64Decode, DecodesOnlyStrictCanonicalBase64) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PublicBase64Decode,
-    ::testing::Values(
-        DecodeCase{"empty", "", std::nullopt},
-        DecodeCase{"length_two", "QQ", std::nullopt},
-        DecodeCase{"length_five", "QUJDR", std::nullopt},
-        DecodeCase{"one_byte", "QQ==", "A"},
-        DecodeCase{"two_bytes", "QUI=", "AB"},
-        DecodeCase{"three_bytes", "QUJD", "ABC"},
-        DecodeCase{"four_bytes", "QUJDRA==", "ABCD"},
-        DecodeCase{"zeros", "AAAA", std::string(3, '\0')},
-        DecodeCase{"all_ones", "////", std::string(3, '\xff')},
-        DecodeCase{"plus_and_slash", "+/+/", "\xfb\xff\xbf"},
-        DecodeCase{"two_pads_nonzero_bits", "QR==", std::nullopt},
-        DecodeCase{"two_pads_lowest_bit", "QB==", std::nullopt},
-        DecodeCase{"one_pad_nonzero_bits", "QUJ=", std::nullopt},
-        DecodeCase{"one_pad_lowest_bit", "QUF=", std::nullopt},
-        DecodeCase{"three_pads", "Q===", std::nullopt},
-        DecodeCase{"four_pads", "====", std::nullopt},
-        DecodeCase{"pad_third_only", "QU=J", std::nullopt},
-        DecodeCase{"pad_first", "=QUJ", std::nullopt},
-        DecodeCase{"pad_in_first_group", "QQ==QUJD", std::nullopt},
-        DecodeCase{"pad_in_middle_group", "QUJDQQ==QUJD", std::nullopt},
-        DecodeCase{"url_safe_minus", "QUJ-", std::nullopt},
-        DecodeCase{"url_safe_underscore", "QUJ_", std::nullopt},
-        DecodeCase{"line_feed", "QUJD\nQUJD", std::nullopt},
-        DecodeCase{"trailing_line_feed", "QUJDQUJ\n", std::nullopt},
-        DecodeCase{"space", "QU D", std::nullopt},
-        DecodeCase{"nul", std::string("QU\0D", 4), std::nullopt},
-        DecodeCase{"high_byte", "QU\xc3\xa4", std::nullopt}),
+    ::testing::Values(DecodeCase{"empty", "", std::nullopt},
+                      DecodeCase{"length_two", "QQ", std::nullopt},
+                      DecodeCase{"length_five", "QUJDR", std::nullopt},
+                      DecodeCase{"one_byte", "QQ==", "A"}, DecodeCase{"two_bytes", "QUI=", "AB"},
+                      DecodeCase{"three_bytes", "QUJD", "ABC"},
+                      DecodeCase{"four_bytes", "QUJDRA==", "ABCD"},
+                      DecodeCase{"zeros", "AAAA", std::string(3, '\0')},
+                      DecodeCase{"all_ones", "////", std::string(3, '\xff')},
+                      DecodeCase{"plus_and_slash", "+/+/", "\xfb\xff\xbf"},
+                      DecodeCase{"two_pads_nonzero_bits", "QR==", std::nullopt},
+                      DecodeCase{"two_pads_lowest_bit", "QB==", std::nullopt},
+                      DecodeCase{"one_pad_nonzero_bits", "QUJ=", std::nullopt},
+                      DecodeCase{"one_pad_lowest_bit", "QUF=", std::nullopt},
+                      DecodeCase{"three_pads", "Q===", std::nullopt},
+                      DecodeCase{"four_pads", "====", std::nullopt},
+                      DecodeCase{"pad_third_only", "QU=J", std::nullopt},
+                      DecodeCase{"pad_first", "=QUJ", std::nullopt},
+                      DecodeCase{"pad_in_first_group", "QQ==QUJD", std::nullopt},
+                      DecodeCase{"pad_in_middle_group", "QUJDQQ==QUJD", std::nullopt},
+                      DecodeCase{"url_safe_minus", "QUJ-", std::nullopt},
+                      DecodeCase{"url_safe_underscore", "QUJ_", std::nullopt},
+                      DecodeCase{"line_feed", "QUJD\nQUJD", std::nullopt},
+                      DecodeCase{"trailing_line_feed", "QUJDQUJ\n", std::nullopt},
+                      DecodeCase{"space", "QU D", std::nullopt},
+                      DecodeCase{"nul", std::string("QU\0D", 4), std::nullopt},
+                      DecodeCase{"high_byte", "QU\xc3\xa4", std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PublicBase64, AcceptsUpTo1024Characters) {

@@ -1,6 +1,7 @@
 #include "release_guard.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,11 +11,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
-
-#include <sodium.h>
 
 #include "build_config.h"
 #include "test_support.h"
@@ -57,10 +56,10 @@ std::string key_bytes() {
   const std::string line = file.substr(start, file.find('\n', start) - start);
   std::string bytes(42, '\0');
   std::size_t length = 0;
-  EXPECT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
-                              line.c_str(), line.size(), nullptr, &length, nullptr,
-                              sodium_base64_VARIANT_ORIGINAL),
-            0);
+  EXPECT_EQ(
+      sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), line.c_str(),
+                        line.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL),
+      0);
   return bytes;
 }
 

@@ -88,8 +88,7 @@ TEST_F(Services, CloseRefusesMalformedIds) {
   for (const json& bad_args :
        {json::object(), json{{"rid", -1}}, json{{"rid", 1.5}}, json{{"rid", std::to_string(rid)}},
         json{{"rid", 4294967296}}, json{{"rid", rid}, {"force", true}}}) {
-    EXPECT_EQ(call({{"command", "resources.close"}, {"args", bad_args}}).error,
-              "invalid arguments")
+    EXPECT_EQ(call({{"command", "resources.close"}, {"args", bad_args}}).error, "invalid arguments")
         << bad_args.dump();
   }
   EXPECT_FALSE(released);
@@ -111,10 +110,10 @@ TEST_F(Services, UpdateOperationsCheckTheirArguments) {
   EXPECT_EQ(call({{"command", "updater.check"}, {"args", {{"timeout", 15000}}}}).error,
             unavailable);
   EXPECT_EQ(call({{"command", "updater.check"}}).error, unavailable);
-  EXPECT_EQ(
-      call({{"command", "updater.download"}, {"args", {{"rid", 1}, {"onEvent", 2}, {"timeout", 120000}}}})
-          .error,
-      unavailable);
+  EXPECT_EQ(call({{"command", "updater.download"},
+                  {"args", {{"rid", 1}, {"onEvent", 2}, {"timeout", 120000}}}})
+                .error,
+            unavailable);
   EXPECT_EQ(call({{"command", "updater.install"}, {"args", {{"rid", 1}}}}).error, unavailable);
   for (const json& bad : {
            json{{"command", "updater.check"}, {"args", {{"timeout", 0}}}},

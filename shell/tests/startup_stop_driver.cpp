@@ -29,7 +29,7 @@ class StandInShell final : public hallwerk::WindowShell {
   std::optional<std::string> run(const hallwerk::AppContext& /*context*/,
                                  const hallwerk::InvokeRouter& /*router*/) override {
     if (fail_) return "the event loop failed";
-    std::fputs("window shell ran\n", stdout);
+    static_cast<void>(std::fputs("window shell ran\n", stdout));
     return std::nullopt;
   }
 
@@ -122,12 +122,15 @@ const std::map<std::string, Change, std::less<>>& scenarios() {
          c.updater.endpoints = {"https://updates.example.com/metadata.json?x=1"};
        }},
       {"endpoint-fragment",
-       [](BuildConfig& c) { c.updater.endpoints = {"https://updates.example.com/metadata.json#a"}; }},
+       [](BuildConfig& c) {
+         c.updater.endpoints = {"https://updates.example.com/metadata.json#a"};
+       }},
       {"endpoint-userinfo",
        [](BuildConfig& c) {
          c.updater.endpoints = {"https://deploy:pw@updates.example.com/metadata.json"};
        }},
-      {"endpoint-no-host", [](BuildConfig& c) { c.updater.endpoints = {"https://:443/metadata.json"}; }},
+      {"endpoint-no-host",
+       [](BuildConfig& c) { c.updater.endpoints = {"https://:443/metadata.json"}; }},
       {"capability-extra-permission",
        [](BuildConfig& c) { c.capabilities.at(0).permissions.emplace_back("process:allow-exit"); }},
       {"capability-reordered",
@@ -138,8 +141,7 @@ const std::map<std::string, Change, std::less<>>& scenarios() {
        [](BuildConfig& c) { c.capabilities.at(0).platforms.emplace_back("linux"); }},
       {"capability-identifier",
        [](BuildConfig& c) { c.capabilities.at(0).identifier = "default"; }},
-      {"second-capability",
-       [](BuildConfig& c) { c.capabilities.push_back(c.capabilities.at(0)); }},
+      {"second-capability", [](BuildConfig& c) { c.capabilities.push_back(c.capabilities.at(0)); }},
       {"capability-remote",
        [](BuildConfig& c) {
          c.capabilities.at(0).remote_urls = std::vector<std::string>{"https://erp.example.com"};
@@ -158,8 +160,9 @@ const std::map<std::string, Change, std::less<>>& scenarios() {
       {"csp-http", [](BuildConfig& c) { c.csp += "; img-src http://cdn.example.com"; }},
       {"csp-no-https-connect",
        [](BuildConfig& c) {
-         c.csp = "default-src 'self'; img-src 'self' asset: blob:; frame-src blob:; style-src "
-                 "'self' 'unsafe-inline'";
+         c.csp =
+             "default-src 'self'; img-src 'self' asset: blob:; frame-src blob:; style-src "
+             "'self' 'unsafe-inline'";
        }},
       {"unconvertible", [](BuildConfig& c) { c.windows.at(0).title += "\xc3"; }},
   };
@@ -175,7 +178,7 @@ int main(int argc, char** argv) {
   const bool context_fails = scenario == "context-task-fails";
   const bool loop_fails = scenario == "event-loop-fails";
   if (found == scenarios().end() && !context_fails && !loop_fails) {
-    std::fprintf(stderr, "unknown scenario\n");
+    static_cast<void>(std::fputs("unknown scenario\n", stderr));
     return 2;
   }
   const Change change = found == scenarios().end() ? Change([](BuildConfig&) {}) : found->second;

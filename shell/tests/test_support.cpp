@@ -11,8 +11,8 @@ std::vector<std::uint8_t> brotli(std::string_view body) {
   std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(body.size()) + 16);
   std::size_t size = out.size();
   if (BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                            body.size(), reinterpret_cast<const std::uint8_t*>(body.data()),
-                            &size, out.data()) == BROTLI_FALSE) {
+                            body.size(), reinterpret_cast<const std::uint8_t*>(body.data()), &size,
+                            out.data()) == BROTLI_FALSE) {
     throw std::runtime_error("brotli failed");
   }
   out.resize(size);

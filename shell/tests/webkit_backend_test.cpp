@@ -1,8 +1,8 @@
 // The WebKitGTK backend in a real window (run under Xvfb): a test page served
 // from the asset table calls through the invoke channel, receives native
 // events and reports what it saw, including what the policy refused.
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <optional>
@@ -143,8 +143,7 @@ TEST(WebKitBackend, PageCallsAndEventsThroughTheRealWebView) {
   EXPECT_EQ(r["badArgs"], json({{"error", "invalid arguments"}}));
   EXPECT_EQ(r["dropped"], json({{"error", "native service ended without an answer"}}));
   EXPECT_EQ(r["download"], json({{"value", {{"downloaded", true}}}}));
-  EXPECT_EQ(r["events"],
-            json::parse(R"([
+  EXPECT_EQ(r["events"], json::parse(R"([
               {"channel": 7, "payload": {"event": "Started", "data": {"contentLength": 5}}},
               {"channel": 7, "payload": {"event": "Progress", "data": {"chunkLength": 5}}},
               {"channel": 7, "payload": {"event": "Finished"}}])"));

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,9 +122,9 @@ class ViewEvents final : public EventEmitter, public std::enable_shared_from_thi
       g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
       g_variant_builder_add(&builder, "{sv}", "channel", g_variant_new_uint32(channel));
       g_variant_builder_add(&builder, "{sv}", "payload", g_variant_new_string(payload.c_str()));
-      webkit_web_view_call_async_javascript_function(
-          events->view_, deliver_event_body, -1, g_variant_builder_end(&builder), nullptr,
-          nullptr, nullptr, nullptr, nullptr);
+      webkit_web_view_call_async_javascript_function(events->view_, deliver_event_body, -1,
+                                                     g_variant_builder_end(&builder), nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr);
     });
   }
 
@@ -158,6 +158,25 @@ bool context_action_allowed(WebKitContextMenuAction action) {
   return std::find(removed.begin(), removed.end(), action) == removed.end();
 }
 
+#ifdef HALLWERK_ALLOW_AUTOMATION
+// Major, minor and micro number of a semantic version.
+std::optional<std::array<guint64, 3>> version_numbers(std::string_view version) {
+  std::array<guint64, 3> numbers{};
+  const char* at = version.data();
+  const char* end = version.data() + version.size();
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const auto [next, error] = std::from_chars(at, end, numbers.at(i));
+    if (error != std::errc()) return std::nullopt;
+    at = next;
+    if (i + 1 < numbers.size()) {
+      if (at == end || *at != '.') return std::nullopt;
+      ++at;
+    }
+  }
+  return numbers;
+}
+#endif
+
 class WebKitWindowShell final : public WindowShell {
  public:
   std::optional<std::string> run(const AppContext& context, const InvokeRouter& router) override;
@@ -174,8 +193,8 @@ class WebKitWindowShell final : public WindowShell {
   static void on_download_started(WebKitWebContext* web_context, WebKitDownload* download,
                                   gpointer self);
 #ifdef HALLWERK_ALLOW_AUTOMATION
-  static void on_automation_started(WebKitWebContext* web_context,
-                                    WebKitAutomationSession* session, gpointer self);
+  static void on_automation_started(WebKitWebContext* web_context, WebKitAutomationSession* session,
+                                    gpointer self);
   static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession* session,
                                                       gpointer self);
   static void on_view_close(WebKitWebView* view, gpointer self);
@@ -217,8 +236,7 @@ std::optional<std::string> WebKitWindowShell::create_web_context() {
                                          on_app_request, this, nullptr);
   // A secure context, so the page has the crypto and fetch features of https.
   webkit_security_manager_register_uri_scheme_as_secure(
-      webkit_web_context_get_security_manager(web_context_.get()),
-      std::string(app_scheme).c_str());
+      webkit_web_context_get_security_manager(web_context_.get()), std::string(app_scheme).c_str());
   for (const auto& trusted : context_->config.extra_trusted_certificates) {
     GError* raw_error = nullptr;
     const GObjectPtr<GTlsCertificate> certificate(
@@ -260,10 +278,9 @@ void WebKitWindowShell::create_main_window(const WindowConfig& config) {
 #endif
   // The view is owned by the window once added; the floating reference is
   // sunk there.
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
-                                       "settings", settings.get(), "user-content-manager",
-                                       content.get(), "is-controlled-by-automation", automated,
-                                       nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "settings", settings.get(),
+      "user-content-manager", content.get(), "is-controlled-by-automation", automated, nullptr));
   events_ = std::make_shared<ViewEvents>(view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
@@ -425,12 +442,8 @@ void WebKitWindowShell::on_automation_started(WebKitWebContext* /*web_context*/,
   const auto* shell = static_cast<WebKitWindowShell*>(self);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, shell->context_->package.product_name.c_str());
-  unsigned major = 0;
-  unsigned minor = 0;
-  unsigned micro = 0;
-  if (std::sscanf(shell->context_->package.version.c_str(), "%u.%u.%u", &major, &minor, &micro) ==
-      3) {
-    webkit_application_info_set_version(info, major, minor, micro);
+  if (const auto version = version_numbers(shell->context_->package.version)) {
+    webkit_application_info_set_version(info, (*version)[0], (*version)[1], (*version)[2]);
   }
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
