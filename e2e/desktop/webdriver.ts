@@ -158,6 +158,11 @@ export class WebDriver {
     return new DesktopSession(this.url, value.sessionId, value.capabilities);
   }
 
+  /** The driver's process id; the program it starts is its child. */
+  get pid(): number {
+    return this.process.pid ?? 0;
+  }
+
   async stop(): Promise<void> {
     if (this.process.exitCode !== null) return;
     const ended = new Promise((done) => this.process.once('exit', done));

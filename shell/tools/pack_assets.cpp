@@ -2,9 +2,10 @@
 // brotli-compressed bodies (highest quality), the hash of every script's
 // served bytes and the hashes of each HTML page's inline code.
 //
-// Usage: pack_assets <ui directory> <output .cpp>
-// The output is rewritten only when its content changes, so that an
-// unchanged UI recompiles and relinks nothing.
+// Usage: pack_assets <ui directory> <output .cpp> [<manifest .json>]
+// The outputs are rewritten only when their content changes, so that an
+// unchanged UI recompiles and relinks nothing. The manifest lists stored and
+// served sizes and the script hashes, for benchmarks and people.
 
 #include <brotli/encode.h>
 
@@ -101,6 +102,28 @@ std::string render(
   return out.str();
 }
 
+std::string manifest(const std::vector<PackedFile>& files,
+                     const std::vector<std::string>& scripts) {
+  std::ostringstream out;
+  std::size_t stored = 0;
+  std::size_t served = 0;
+  out << "{\n  \"assets\": [\n";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    stored += files[i].stored.size();
+    served += files[i].served_size;
+    out << "    {\"key\": " << cpp_string(files[i].key)
+        << ", \"stored\": " << files[i].stored.size() << ", \"served\": " << files[i].served_size
+        << "}" << (i + 1 < files.size() ? "," : "") << "\n";
+  }
+  out << "  ],\n  \"stored\": " << stored << ",\n  \"served\": " << served
+      << ",\n  \"scriptHashes\": [";
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    out << (i == 0 ? "" : ", ") << cpp_string(scripts[i]);
+  }
+  out << "]\n}\n";
+  return out.str();
+}
+
 bool write_if_changed(const fs::path& path, const std::string& content) {
   if (const auto existing = read_file(path)) {
     if (std::equal(existing->begin(), existing->end(), content.begin(), content.end())) return true;
@@ -125,7 +148,9 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   const std::span<char*> arguments(argv, static_cast<std::size_t>(argc));
-  if (arguments.size() != 3) return fail("usage: pack_assets <ui directory> <output .cpp>");
+  if (arguments.size() != 3 && arguments.size() != 4) {
+    return fail("usage: pack_assets <ui directory> <output .cpp> [<manifest .json>]");
+  }
   const fs::path root = arguments[1];
   const fs::path output = arguments[2];
 
@@ -162,6 +187,9 @@ int main(int argc, char** argv) {
   }
   if (!write_if_changed(output, render(files, scripts, pages))) {
     return fail("cannot write " + output.string());
+  }
+  if (arguments.size() == 4 && !write_if_changed(arguments[3], manifest(files, scripts))) {
+    return fail("cannot write the manifest");
   }
   return 0;
 }
