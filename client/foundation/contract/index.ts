@@ -1,7 +1,14 @@
 // The contract toolkit: schema checks, the format registry, shared rules and
 // wire types, request normalisation and defensive reading.
 export { AccessToken, isAccessTokenForm } from './access-token';
-export { readOwnData, type OwnRead } from './defensive-read';
+export {
+  isObjectValue,
+  readNonEmptyText,
+  readOwnData,
+  readOwnMember,
+  type OwnMember,
+  type OwnRead,
+} from './defensive-read';
 export { isRegisteredFormat, registerFormat, type FormatPredicate } from './format-registry';
 export { isCanonicalDateTime, isErpDate, isUuidText, registeredFormatNames } from './formats';
 export { compareByName, compareCodePoints, nameOrderingKey, type Named } from './name-order';

@@ -2,7 +2,7 @@
 // an update or restarting needs a lease that any relevant change invalidates;
 // anything the gate cannot account for blocks both with UNKNOWN.
 
-import { isObjectValue, readNonEmptyText, readOwnMember } from './own-member';
+import { isObjectValue, readNonEmptyText, readOwnMember } from '../contract';
 
 export type WorkKind = 'draft' | 'write' | 'auth';
 export type WorkReason = 'UNSAVED_WORK' | 'WRITE_PENDING' | 'AUTH_TRANSITION' | 'UNKNOWN';
