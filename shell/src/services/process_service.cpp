@@ -1,3 +1,4 @@
+#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +19,9 @@ RestartAction restart_current_program() {
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     if (length <= 0) return std::string("restart failed: executable not found");
     std::array<char*, 2> argv{path.data(), nullptr};
+    // Descriptors that libraries opened without close-on-exec must not
+    // pile up in the new image with every restart.
+    static_cast<void>(close_range(3, ~0U, CLOSE_RANGE_CLOEXEC));
     execv(path.data(), argv.data());
     return std::string("restart failed: ") + std::strerror(errno);
   };
