@@ -120,6 +120,25 @@ describe('HTTPS', () => {
     }
   });
 
+  it.each(['before-headers', 'mid-body'] as const)(
+    'drops a TLS connection for a scripted reset %s without failing itself',
+    async (reset) => {
+      const secure = await startTestServer({ tls });
+      try {
+        secure.script({ path: '/health', reset });
+        const call = () =>
+          rawCall(`https://127.0.0.1:${secure.port}/health`, {
+            ca: tls.cert,
+            headers: { host: `localhost:${secure.port}` },
+          });
+        await expect(call()).rejects.toThrow();
+        expect((await call()).status).toBe(200);
+      } finally {
+        await secure.close();
+      }
+    },
+  );
+
   it('names the missing file when the certificate is absent', async () => {
     await expect(
       startTestServer({ tls: { certPath: '/nonexistent/tls.crt', keyPath: tls.keyPath } }),

@@ -1,6 +1,8 @@
 // Turns a reply into bytes on the wire: request id, correlation echo, CORS,
 // the contract check of every body, and the scripted transport faults.
 import type { ServerResponse } from 'node:http';
+import type { Socket } from 'node:net';
+import { TLSSocket } from 'node:tls';
 import { isErrorEnvelope } from '../../client/foundation/api';
 import type { ScriptedFault } from './faults';
 import { codeForStatus, type Reply } from './replies';
@@ -107,6 +109,17 @@ export interface Timers {
 }
 
 /** Writes the answer, applying the transport part of a fault. */
+/**
+ * Ends a connection abruptly. A plain TCP socket is reset; Node cannot reset
+ * the TCP handle under a TLS socket, so that one is destroyed without a
+ * close_notify, which the client sees as the same dropped connection.
+ */
+export function dropConnection(socket: Socket | null): void {
+  if (socket === null || socket.destroyed) return;
+  if (socket instanceof TLSSocket) socket.destroy();
+  else socket.resetAndDestroy();
+}
+
 export async function writeWire(
   response: ServerResponse,
   wire: Wire,
@@ -122,7 +135,7 @@ export async function writeWire(
   const socket = response.socket;
   if (fault?.reset === 'mid-body') {
     response.write(wire.body.subarray(0, Math.floor(wire.body.length / 2)), () =>
-      socket?.resetAndDestroy(),
+      dropConnection(socket),
     );
     return;
   }

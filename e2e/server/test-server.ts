@@ -19,7 +19,14 @@ import { dashboardSummary, demoUser, secondUser, type UserInit } from './fixture
 import { SignInLimiter, type RateLimit } from './rate-limit';
 import { failure, type Reply } from './replies';
 import type { LoggedRequest } from './request-log';
-import { faultReply, internalError, materialize, writeWire, type ContractFault } from './respond';
+import {
+  dropConnection,
+  faultReply,
+  internalError,
+  materialize,
+  writeWire,
+  type ContractFault,
+} from './respond';
 import { findRoute, type Route, type ServerState } from './routes';
 import { defaultTlsFiles, readTlsFiles, type TlsFiles } from './tls';
 
@@ -171,7 +178,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     const fault = faults.take(method, path);
     if (fault?.delayMs !== undefined) await sleep(fault.delayMs);
     if (fault?.reset === 'before-headers') {
-      request.socket.resetAndDestroy();
+      dropConnection(request.socket);
       return;
     }
     const scripted = fault === null ? null : faultReply(fault);
