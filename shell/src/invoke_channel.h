@@ -85,6 +85,8 @@ inline constexpr std::size_t max_invoke_message_bytes = std::size_t{64} * 1024;
 std::variant<InvokeRequest, std::string> parse_invoke_message(std::string_view json_text);
 
 struct InvokeCall {
+  // Valid while the handler runs; a service that answers later copies what
+  // it needs.
   const nlohmann::json& args;
   Responder responder;
   std::weak_ptr<EventEmitter> events;
