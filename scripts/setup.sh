@@ -10,7 +10,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev
   libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev googletest
-  xvfb xauth fonts-dejavu-core imagemagick x11-apps
+  xvfb xauth x11-utils fonts-dejavu-core imagemagick
   webkit2gtk-driver chromium
   minisign openssl ca-certificates
   nodejs npm
