@@ -8,7 +8,13 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build/shell}
 app=$build_dir/hallwerk
 dev=$build_dir/dev
-port=${HALLWERK_SERVER_PORT:-8443}
+# The test server listens where the build's default server address points.
+api=$(sed -n 's/.*api_origin = "\(.*\)";/\1/p' "$build_dir/generated/settings/build_settings.h")
+if [[ ! $api =~ ^https://(localhost|127\.0\.0\.1)(:([0-9]+))?$ ]]; then
+  echo "run: this build talks to $api, not to a local test server" >&2
+  exit 1
+fi
+port=${BASH_REMATCH[3]:-443}
 shots=build/screenshots
 mkdir -p "$shots"
 
