@@ -120,4 +120,13 @@ set(HALLWERK_C_UPDATE_ENDPOINT "\"http://localhost:8443/metadata.json\"")
 configure_file(src/build_settings.h.in "${HALLWERK_GENERATED_DIR}/settings_bad_endpoint/build_settings.h" @ONLY)
 hallwerk_c_string(HALLWERK_C_UPDATE_ENDPOINT "${HALLWERK_UPDATE_ENDPOINT_VALUE}")
 
+# The end-to-end update test installs a second build of the automation
+# program whose version is the next patch release, signed with the same key.
+string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)" _hallwerk_release "${HALLWERK_VERSION_VALUE}")
+math(EXPR _hallwerk_next_patch "${CMAKE_MATCH_3} + 1")
+set(HALLWERK_NEXT_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${_hallwerk_next_patch}")
+hallwerk_c_string(HALLWERK_C_VERSION "${HALLWERK_NEXT_VERSION}")
+configure_file(src/build_settings.h.in "${HALLWERK_GENERATED_DIR}/settings_next/build_settings.h" @ONLY)
+hallwerk_c_string(HALLWERK_C_VERSION "${HALLWERK_VERSION_VALUE}")
+
 message(STATUS "Hallwerk: ${HALLWERK_VERSION_VALUE}, ${HALLWERK_BUNDLE_ID_VALUE}, ERP ${HALLWERK_API_ORIGIN}, release ${HALLWERK_RELEASE}")

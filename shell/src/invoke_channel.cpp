@@ -39,6 +39,17 @@ void Responder::reject(std::string_view message) const {
   if (auto reply = state_->take()) reply->reject(std::string(message));
 }
 
+void Responder::reject(std::string_view message, std::string_view code) const {
+  if (auto reply = state_->take()) reply->reject(coded_error_text(message, code));
+}
+
+std::string coded_error_text(std::string_view message, std::string_view code) {
+  // Replacement characters keep the text valid JSON whatever the message holds.
+  const json error{{"message", message}, {"code", code}};
+  return std::string(coded_error_prefix) +
+         error.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 EventSink::EventSink(std::weak_ptr<EventEmitter> emitter, std::uint32_t channel)
     : emitter_(std::move(emitter)), channel_(channel) {}
 

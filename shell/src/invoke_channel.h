@@ -41,6 +41,8 @@ class Responder {
 
   void resolve(const nlohmann::json& value) const;
   void reject(std::string_view message) const;
+  // A failure that also names its class for the page (see coded_error_text).
+  void reject(std::string_view message, std::string_view code) const;
 
  private:
   struct State;
@@ -110,6 +112,13 @@ class InvokeRouter {
   std::vector<ResolvedCapability> capabilities_;
   std::map<std::string, CommandHandler, std::less<>> handlers_;
 };
+
+// The rejection text of a failure with a class: the prefix
+// "hallwerk-error:" and the JSON object {"message": ..., "code": ...}. The
+// page's bridge turns it back into an error with that message and a member
+// `code`; the WebView's reply carries a message text only.
+inline constexpr std::string_view coded_error_prefix = "hallwerk-error:";
+std::string coded_error_text(std::string_view message, std::string_view code);
 
 // Argument readers for services.
 namespace args {

@@ -44,7 +44,8 @@ int run(Startup startup) {
 
   ResourceTable resources;
   InvokeRouter router(context->capabilities);
-  register_update_service(router, context->config.updater, resources);
+  register_update_service(router, update_service_options(*context, startup.program_path),
+                          resources);
   register_process_service(router, std::move(startup.restart));
   register_version_service(router, context->package.version);
   register_resources_service(router, resources);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app_context.h"
@@ -20,7 +21,9 @@ struct Startup {
   std::function<AppContext(AssetTable)> make_context;
   // The window shell's builder; nothing of the application starts here.
   std::function<std::unique_ptr<WindowShell>()> make_shell;
-  RestartAction restart = restart_current_program();
+  // The installed executable: updates replace it, restarts start it.
+  std::string program_path = current_program_path();
+  RestartAction restart = restart_program(program_path);
 };
 
 // The exit status of every stop.

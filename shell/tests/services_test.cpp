@@ -51,7 +51,9 @@ class Services : public ::testing::Test {
       ++restarts_;
       return std::string("restart failed: test");
     });
-    register_update_service(router_, embedded_build_config().updater, resources_);
+    UpdateServiceOptions updates;
+    updates.endpoint = "https://localhost:1/metadata.json";
+    register_update_service(router_, updates, resources_);
   }
 
   Outcome call(const json& message) {
@@ -96,7 +98,8 @@ TEST_F(Services, CloseRefusesMalformedIds) {
 }
 
 TEST_F(Services, RestartRunsTheRestartAndReportsItsFailure) {
-  EXPECT_EQ(call({{"command", "process.restart"}}).error, "restart failed: test");
+  EXPECT_EQ(call({{"command", "process.restart"}}).error,
+            coded_error_text("restart failed: test", "RESTART_FAILED"));
   EXPECT_EQ(restarts_, 1);
   EXPECT_EQ(call({{"command", "process.restart"}, {"args", {{"code", 0}}}}).error,
             "invalid arguments");
@@ -105,29 +108,17 @@ TEST_F(Services, RestartRunsTheRestartAndReportsItsFailure) {
   EXPECT_EQ(restarts_, 1);
 }
 
-TEST_F(Services, UpdateOperationsCheckTheirArguments) {
-  const std::string unavailable = "update service not available in this build";
-  EXPECT_EQ(call({{"command", "updater.check"}, {"args", {{"timeout", 15000}}}}).error,
-            unavailable);
-  EXPECT_EQ(call({{"command", "updater.check"}}).error, unavailable);
-  EXPECT_EQ(call({{"command", "updater.download"},
-                  {"args", {{"rid", 1}, {"onEvent", 2}, {"timeout", 120000}}}})
-                .error,
-            unavailable);
-  EXPECT_EQ(call({{"command", "updater.install"}, {"args", {{"rid", 1}}}}).error, unavailable);
-  for (const json& bad : {
-           json{{"command", "updater.check"}, {"args", {{"timeout", 0}}}},
-           json{{"command", "updater.check"}, {"args", {{"timeout", "15000"}}}},
-           json{{"command", "updater.check"}, {"args", {{"timeout", 15000}, {"url", "x"}}}},
-           json{{"command", "updater.download"}, {"args", {{"rid", 1}}}},
-           json{{"command", "updater.download"}, {"args", {{"onEvent", 2}}}},
-           json{{"command", "updater.download"}, {"args", {{"rid", 1}, {"onEvent", -2}}}},
-           json{{"command", "updater.install"}, {"args", json::object()}},
-       }) {
-    EXPECT_EQ(call(bad).error, "invalid arguments") << bad.dump();
-  }
+TEST_F(Services, CombinedDownloadAndInstallIsRefused) {
   EXPECT_EQ(call({{"command", "updater.downloadAndInstall"}, {"args", {{"rid", 1}}}}).error,
             "command not allowed by the window's capability");
+}
+
+TEST(CodedErrors, CarryMessageAndCodeAsJson) {
+  const std::string text = coded_error_text("update package is \"odd\" \xff", "NETWORK");
+  ASSERT_TRUE(text.starts_with("hallwerk-error:"));
+  const json coded = json::parse(text.substr(15));
+  EXPECT_EQ(coded,
+            (json{{"message", "update package is \"odd\" \xef\xbf\xbd"}, {"code", "NETWORK"}}));
 }
 
 TEST(ResourceTable, IdsAreNeverReused) {

@@ -6,23 +6,31 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "commands.h"
 #include "services/services.h"
 
 namespace hallwerk {
 
-RestartAction restart_current_program() {
-  return [] {
+std::string current_program_path() {
+  std::array<char, 4096> path{};
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length <= 0) return {};
+  return {path.data(), static_cast<std::size_t>(length)};
+}
+
+RestartAction restart_program(std::string path) {
+  return [path = std::move(path)] {
+    if (path.empty()) return std::string("restart failed: executable not found");
     // The program takes no arguments, so a restart is the executable alone.
-    std::array<char, 4096> path{};
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0) return std::string("restart failed: executable not found");
-    std::array<char*, 2> argv{path.data(), nullptr};
+    std::vector<char> program(path.begin(), path.end());
+    program.push_back('\0');
+    std::array<char*, 2> argv{program.data(), nullptr};
     // Descriptors that libraries opened without close-on-exec must not
     // pile up in the new image with every restart.
     static_cast<void>(close_range(3, ~0U, CLOSE_RANGE_CLOEXEC));
-    execv(path.data(), argv.data());
+    execv(program.data(), argv.data());
     return std::string("restart failed: ") + std::strerror(errno);
   };
 }
@@ -34,7 +42,7 @@ void register_process_service(InvokeRouter& router, RestartAction restart) {
       return;
     }
     // Only returns when the restart failed.
-    call.responder.reject(restart());
+    call.responder.reject(restart(), update_code_name(UpdateCode::restart_failed));
   });
 }
 

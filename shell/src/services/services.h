@@ -2,11 +2,15 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "app_context.h"
 #include "build_config.h"
 #include "invoke_channel.h"
 #include "resource_table.h"
+#include "update/https_fetch.h"
+#include "update/update_metadata.h"
 
 namespace hallwerk {
 
@@ -19,13 +23,36 @@ void register_resources_service(InvokeRouter& router, ResourceTable& resources);
 // Replaces the running process with a fresh start of the program; answers an
 // error text only when that fails.
 using RestartAction = std::function<std::string()>;
-RestartAction restart_current_program();
+
+// Where the running program's executable lies, read once at start: after an
+// update has replaced that file, the process's own image is no longer it.
+std::string current_program_path();
+
+// Starts the program at this path anew in place of this process.
+RestartAction restart_program(std::string path);
 
 // process.restart: restarts the program.
 void register_process_service(InvokeRouter& router, RestartAction restart);
 
+struct UpdateServiceOptions {
+  // The metadata URL; its signature file lies beside it (URL + ".minisig").
+  std::string endpoint;
+  // The update signing key setting (Base64 of the minisign public key file).
+  std::string pubkey;
+  std::string current_version;
+  // The product name that trusted comments must carry.
+  std::string product;
+  std::string platform{update_platform};
+  // The executable that an installation replaces.
+  std::string installed_path;
+  std::optional<ExtraTrust> extra_trust;
+};
+
+// The update service's options for this program.
+UpdateServiceOptions update_service_options(const AppContext& context, std::string installed_path);
+
 // updater.check / updater.download / updater.install.
-void register_update_service(InvokeRouter& router, const UpdaterConfig& settings,
+void register_update_service(InvokeRouter& router, UpdateServiceOptions options,
                              ResourceTable& resources);
 
 namespace service_errors {
