@@ -67,6 +67,38 @@ describe('invoke', () => {
     },
   );
 
+  it.each([
+    [
+      'a coded failure',
+      'hallwerk-error:{"message":"update signature does not match the signed content","code":"UNTRUSTED_ARTIFACT"}',
+      'update signature does not match the signed content',
+      'UNTRUSTED_ARTIFACT',
+    ],
+    ['a plain failure', 'unknown command', 'unknown command', undefined],
+    ['a broken envelope', 'hallwerk-error:{"message":', 'hallwerk-error:{"message":', undefined],
+    [
+      'an envelope without a code',
+      'hallwerk-error:{"message":"x"}',
+      'hallwerk-error:{"message":"x"}',
+      undefined,
+    ],
+    [
+      'an envelope with a code of another form',
+      'hallwerk-error:{"message":"x","code":"network"}',
+      'hallwerk-error:{"message":"x","code":"network"}',
+      undefined,
+    ],
+  ])('takes %s apart into message and code', async (_name, text, message, code) => {
+    shell = installFakeShell(() => Promise.reject(nativeError(text)));
+    const failure = await invoke('updater.check', { timeout: 15000 }).catch(
+      (error: unknown) => error,
+    );
+    expect(failure).toBeInstanceOf(NativeBridgeError);
+    expect((failure as NativeBridgeError).message).toBe(message);
+    expect((failure as NativeBridgeError).code).toBe(code);
+    expect(Object.hasOwn(failure as object, 'code')).toBe(true);
+  });
+
   it('turns a handler that throws at once into a rejection', async () => {
     shell = installFakeShell(() => {
       throw new TypeError('DataCloneError');

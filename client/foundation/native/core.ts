@@ -3,9 +3,19 @@
 // on demand, so that a page in an ordinary browser touches none of this until
 // it first asks.
 
-/** The error of every failed native call; `message` is the native side's text. */
+/**
+ * The error of every failed native call; `message` is the native side's text
+ * and `code` the failure class it named (for example `UNTRUSTED_ARTIFACT`),
+ * when it named one.
+ */
 export class NativeBridgeError extends Error {
   override readonly name = 'NativeBridgeError';
+  readonly code: string | undefined;
+
+  constructor(message: string, code?: string) {
+    super(message);
+    this.code = code;
+  }
 }
 
 export const bridgeMessages = {
@@ -48,6 +58,31 @@ function messageOf(error: unknown): string {
   return bridgeMessages.unreadableError;
 }
 
+// The WebView carries only a message text, so the shell sends a failure with
+// a class as this prefix and the JSON object {"message", "code"}.
+const codedPrefix = 'hallwerk-error:';
+const codePattern = /^[A-Z][A-Z_]{0,63}$/;
+
+function nativeError(error: unknown): NativeBridgeError {
+  const text = messageOf(error);
+  if (text.startsWith(codedPrefix)) {
+    let coded: unknown;
+    try {
+      coded = JSON.parse(text.slice(codedPrefix.length));
+    } catch {
+      coded = null;
+    }
+    if (typeof coded === 'object' && coded !== null) {
+      const message: unknown = Reflect.get(coded, 'message');
+      const code: unknown = Reflect.get(coded, 'code');
+      if (typeof message === 'string' && typeof code === 'string' && codePattern.test(code)) {
+        return new NativeBridgeError(message, code);
+      }
+    }
+  }
+  return new NativeBridgeError(text);
+}
+
 /**
  * Runs one native command. Resolves with the command's JSON answer; rejects
  * with a NativeBridgeError carrying the native side's message (refused
@@ -64,7 +99,7 @@ export async function invoke(
   try {
     answer = await handler.postMessage(args === undefined ? { command } : { command, args });
   } catch (error) {
-    throw new NativeBridgeError(messageOf(error));
+    throw nativeError(error);
   }
   // The shell answers every call; an absent answer means the call got lost.
   if (answer === undefined) throw new NativeBridgeError(bridgeMessages.noAnswer);
