@@ -101,6 +101,18 @@ describe('the desktop shell', () => {
     writeFileSync(join(buildDir(), 'desktop-smoke.png'), await session.screenshot());
   });
 
+  it('gives the page a secure context with Web Crypto', async () => {
+    // The page's verified downloads hash with crypto.subtle, which exists
+    // only in a secure context.
+    const context = await session.execute<{ secure: boolean; subtle: boolean }>(
+      `return {
+         secure: window.isSecureContext,
+         subtle: typeof crypto.subtle?.digest === 'function',
+       };`,
+    );
+    expect(context).toEqual({ secure: true, subtle: true });
+  });
+
   it('keeps the window at least 900 × 640', async () => {
     const smaller = await session.setWindowRect({ width: 600, height: 400 });
     expect(smaller).toMatchObject({ width: 900, height: 640 });
