@@ -128,6 +128,7 @@ afterAll(async () => {
 interface UpdateRun {
   readonly candidate?: Record<string, unknown>;
   readonly events?: readonly { event: string; data?: Record<string, unknown> }[];
+  readonly eventsAtAnswer?: number;
   readonly downloaded?: unknown;
   readonly installed?: unknown;
   readonly error?: string;
@@ -152,12 +153,10 @@ const updateInPage = `
       command: 'updater.download',
       args: { rid: candidate.rid, onEvent: channel, timeout: 120000 },
     });
-    // Events run as their own page tasks; give the last one a moment.
-    for (let i = 0; i < 50 && events.at(-1)?.event !== 'Finished'; i += 1) {
-      await new Promise((done) => setTimeout(done, 20));
-    }
+    // Every event is delivered before the answer.
+    const eventsAtAnswer = events.length;
     const installed = await post({ command: 'updater.install', args: { rid: candidate.rid } });
-    return { candidate, events, downloaded, installed };
+    return { candidate, events, eventsAtAnswer, downloaded, installed };
   } catch (error) {
     return { events, error: error instanceof Error ? error.message : String(error) };
   }`;
@@ -205,6 +204,7 @@ describe('updating the program in its window', () => {
     expect(run.installed).toBeNull();
 
     const events = run.events ?? [];
+    expect(run.eventsAtAnswer).toBe(events.length);
     expect(events[0]).toEqual({ event: 'Started', data: { contentLength: nextBuild.length } });
     expect(events.at(-1)).toEqual({ event: 'Finished' });
     const progress = events.slice(1, -1);

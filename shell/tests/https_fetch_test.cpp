@@ -19,34 +19,32 @@ namespace msg = update_messages;
 
 const UpdateError too_large{"too large", UpdateCode::untrusted_artifact};
 
+std::string body() { return std::string(200000, 'b') + "end"; }
+
+// One server per test program over a directory with one file.
+struct ServedFiles {
+  ServedFiles() {
+    prepare_https_fetch();
+    write_file(root.path() / "file.bin", body());
+  }
+  TempDir root;
+  HttpsFileServer server{root.path()};
+};
+
+const HttpsFileServer& server() {
+  static const ServedFiles files;
+  return files.server;
+}
+
 // Shared with the refusal table, whose cases build their requests.
 class HttpsFetch : public ::testing::Test {
  public:
-  static void SetUpTestSuite() {
-    prepare_https_fetch();
-    root_ = std::make_unique<TempDir>();
-    write_file(root_->path() / "file.bin", body());
-    server_ = std::make_unique<HttpsFileServer>(root_->path());
-  }
-  static void TearDownTestSuite() {
-    server_.reset();
-    root_.reset();
-  }
-
-  static std::string body() { return std::string(200000, 'b') + "end"; }
-
   static FetchRequest request(std::string_view path, std::size_t max_bytes = 1U << 20U,
                               std::chrono::milliseconds timeout = 10s) {
-    return FetchRequest{server_->url(path), Clock::now() + timeout, max_bytes, too_large,
+    return FetchRequest{server().url(path), Clock::now() + timeout, max_bytes, too_large,
                         ExtraTrust{"localhost", testing::test_certificate_pem()}};
   }
-
-  static std::unique_ptr<TempDir> root_;
-  static std::unique_ptr<HttpsFileServer> server_;
 };
-
-std::unique_ptr<TempDir> HttpsFetch::root_;
-std::unique_ptr<HttpsFileServer> HttpsFetch::server_;
 
 std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 

@@ -41,7 +41,7 @@ class Installer : public ::testing::Test {
     fs::permissions(program_, fs::perms(0750));
   }
 
-  ino_t inode() const {
+  [[nodiscard]] ino_t inode() const {
     struct stat status {};
     EXPECT_EQ(stat(program_.c_str(), &status), 0);
     return status.st_ino;

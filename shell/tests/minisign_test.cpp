@@ -53,29 +53,32 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// Keys made once per test program by the real minisign.
+struct SigningKeys {
+  TempDir dir;
+  MinisignKeys keys{dir.path() / "keys"};
+  MinisignKeys other{dir.path() / "other"};
+};
+
+const SigningKeys& signing_keys() {
+  static const SigningKeys keys;
+  return keys;
+}
+
 // Shared with the refusal table, whose cases sign while they run.
 class Minisign : public ::testing::Test {
  public:
-  static void SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
-    keys_ = std::make_unique<MinisignKeys>(dir_->path() / "keys");
-    other_keys_ = std::make_unique<MinisignKeys>(dir_->path() / "other");
-  }
-  static void TearDownTestSuite() {
-    other_keys_.reset();
-    keys_.reset();
-    dir_.reset();
-  }
-
   // Signs the content with the given key and answers the signature file.
   static std::string sign(const std::string& content, const std::string& comment,
                           bool legacy = false, const MinisignKeys* keys = nullptr) {
-    const auto file = dir_->path() / "content";
+    const auto file = signing_keys().dir.path() / "content";
     write_file(file, content);
-    return (keys != nullptr ? *keys : *keys_).sign(file, comment, legacy);
+    return (keys != nullptr ? *keys : signing_keys().keys).sign(file, comment, legacy);
   }
 
-  static MinisignPublicKey key() { return *parse_public_key_setting(keys_->setting()); }
+  static MinisignPublicKey key() {
+    return *parse_public_key_setting(signing_keys().keys.setting());
+  }
 
   static std::variant<std::string, MinisignFailure> verify(const std::string& signature_file,
                                                            const std::string& content) {
@@ -84,30 +87,22 @@ class Minisign : public ::testing::Test {
     if (!signature) return MinisignFailure::unknown_algorithm;
     return verify_minisign(key(), *signature, bytes_of(content));
   }
-
-  static std::unique_ptr<TempDir> dir_;
-  static std::unique_ptr<MinisignKeys> keys_;
-  static std::unique_ptr<MinisignKeys> other_keys_;
 };
-
-std::unique_ptr<TempDir> Minisign::dir_;
-std::unique_ptr<MinisignKeys> Minisign::keys_;
-std::unique_ptr<MinisignKeys> Minisign::other_keys_;
 
 const std::string content = "the program, version 0.1.8\n";
 const std::string comment = "hallwerk-update package product=hallwerk-desktop version=0.1.8";
 
 TEST_F(Minisign, ReadsTheKeySettingAndItsKeyId) {
-  const auto parsed = parse_public_key_setting(keys_->setting());
+  const auto parsed = parse_public_key_setting(signing_keys().keys.setting());
   ASSERT_TRUE(parsed.has_value());
   const auto signature = parse_signature_file(sign(content, comment));
   ASSERT_TRUE(signature.has_value());
   EXPECT_EQ(parsed->key_id, signature->key_id);
-  EXPECT_NE(parsed->key_id, parse_public_key_setting(other_keys_->setting())->key_id);
+  EXPECT_NE(parsed->key_id, parse_public_key_setting(signing_keys().other.setting())->key_id);
 }
 
 TEST_F(Minisign, RefusesMalformedKeySettings) {
-  const std::string file = testing::read_file(dir_->path() / "keys" / "update.pub");
+  const std::string file = testing::read_file(signing_keys().dir.path() / "keys" / "update.pub");
   const auto key_line = split_lines(file).at(1);
   for (const std::string& setting : {
            std::string(),
@@ -209,23 +204,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"another_key",
                     [] {
                       return std::pair{
-                          Minisign::sign(content, comment, false, Minisign::other_keys_.get()),
-                          content};
+                          Minisign::sign(content, comment, false, &signing_keys().other), content};
                     },
                     MinisignFailure::other_key},
-        RefusalCase{
-            "another_key_with_this_key_id",
-            [] {
-              const auto own = parse_signature_file(Minisign::sign(content, comment));
-              return std::pair{
-                  with_line_bytes(
-                      Minisign::sign(content, comment, false, Minisign::other_keys_.get()), 1,
-                      [&](auto& bytes) {
-                        std::copy(own->key_id.begin(), own->key_id.end(), bytes.begin() + 2);
-                      }),
-                  content};
-            },
-            MinisignFailure::content_mismatch},
+        RefusalCase{"another_key_with_this_key_id",
+                    [] {
+                      const auto own = parse_signature_file(Minisign::sign(content, comment));
+                      return std::pair{
+                          with_line_bytes(
+                              Minisign::sign(content, comment, false, &signing_keys().other), 1,
+                              [&](auto& bytes) {
+                                std::copy(own->key_id.begin(), own->key_id.end(),
+                                          bytes.begin() + 2);
+                              }),
+                          content};
+                    },
+                    MinisignFailure::content_mismatch},
         RefusalCase{"wrong_key_id",
                     [] {
                       return std::pair{with_line_bytes(Minisign::sign(content, comment), 1,

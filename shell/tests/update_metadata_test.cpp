@@ -102,8 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                      msg::metadata_not_json},
         MetadataCase{"not_utf8", [] { return std::string("{\"version\": \"\xff\"}"); },
                      msg::metadata_not_json},
-        MetadataCase{"over_64_KiB",
-                     changed([](json& d) { d["notes"] = std::string(64 * 1024, 'x'); }),
+        MetadataCase{"over_64_KiB", changed([](json& d) {
+                       d["notes"] = std::string(std::size_t{64} * 1024, 'x');
+                     }),
                      msg::metadata_too_large},
         MetadataCase{"an_array", [] { return std::string("[]"); }, msg::metadata_form},
         MetadataCase{"no_version", changed([](json& d) { d.erase("version"); }),

@@ -176,21 +176,21 @@ std::string joined(const std::vector<std::string>& lines) {
 
 void flip_last_char(std::string& line) { line.back() = static_cast<char>(line.back() ^ 0x01); }
 
+// Keys and the HTTPS file server, made once per test program.
+struct UpdateServer {
+  TempDir root;
+  MinisignKeys keys{root.path() / "keys"};
+  MinisignKeys other_keys{root.path() / "other-keys"};
+  HttpsFileServer server{root.path() / "www"};
+};
+
+const UpdateServer& update_server() {
+  static const UpdateServer server;
+  return server;
+}
+
 class UpdateFlow : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    root_ = std::make_unique<TempDir>();
-    keys_ = std::make_unique<MinisignKeys>(root_->path() / "keys");
-    other_keys_ = std::make_unique<MinisignKeys>(root_->path() / "other-keys");
-    server_ = std::make_unique<HttpsFileServer>(root_->path() / "www");
-  }
-  static void TearDownTestSuite() {
-    server_.reset();
-    other_keys_.reset();
-    keys_.reset();
-    root_.reset();
-  }
-
   UpdateFlow() {
     write_file(program_, old_program);
     fs::permissions(program_, fs::perms(0755));
@@ -198,14 +198,16 @@ class UpdateFlow : public ::testing::Test {
 
   // Publishes the release in a directory of its own; answers the endpoint.
   static std::string publish(const Release& release) {
-    const std::string name = "release-" + std::to_string(++published_);
-    const fs::path dir = root_->path() / "www" / name;
+    static int published = 0;
+    const std::string name = "release-" + std::to_string(++published);
+    const auto& [root, keys, other_keys, server] = update_server();
+    const fs::path dir = root.path() / "www" / name;
     const std::string version =
         release.signed_version.empty() ? release.version : release.signed_version;
 
     write_file(dir / "package", release.package);
     std::string signature =
-        (release.package_other_key ? *other_keys_ : *keys_)
+        (release.package_other_key ? other_keys : keys)
             .sign(dir / "package",
                   package_trusted_comment(release.signed_product, version, release.signed_platform),
                   release.package_legacy);
@@ -227,7 +229,7 @@ class UpdateFlow : public ::testing::Test {
       write_file(dir / "package", spoiled);
     }
 
-    std::string url = server_->url("/" + release.package_route + name + "/package");
+    std::string url = server.url("/" + release.package_route + name + "/package");
     if (release.package_http) url.replace(0, 5, "http");
     json document{
         {"version", release.version},
@@ -244,7 +246,7 @@ class UpdateFlow : public ::testing::Test {
     const std::string metadata_version =
         release.metadata_version.empty() ? release.version : release.metadata_version;
     std::string metadata_signature =
-        (release.metadata_other_key ? *other_keys_ : *keys_)
+        (release.metadata_other_key ? other_keys : keys)
             .sign(dir / "metadata.json",
                   metadata_trusted_comment(release.metadata_product, metadata_version),
                   release.metadata_legacy);
@@ -258,13 +260,13 @@ class UpdateFlow : public ::testing::Test {
       write_file(dir / "metadata.json", text);
     }
     if (release.drop_metadata_signature) fs::remove(dir / "metadata.json.minisig");
-    return server_->url("/" + release.endpoint_route + name + "/metadata.json");
+    return server.url("/" + release.endpoint_route + name + "/metadata.json");
   }
 
-  UpdateServiceOptions options(std::string endpoint) const {
+  [[nodiscard]] UpdateServiceOptions options(std::string endpoint) const {
     UpdateServiceOptions options;
     options.endpoint = std::move(endpoint);
-    options.pubkey = keys_->setting();
+    options.pubkey = update_server().keys.setting();
     options.current_version = std::string(running_version);
     options.product = std::string(product);
     options.installed_path = program_.string();
@@ -280,21 +282,9 @@ class UpdateFlow : public ::testing::Test {
         std::distance(fs::directory_iterator(program_.parent_path()), fs::directory_iterator()), 1);
   }
 
-  static std::unique_ptr<TempDir> root_;
-  static std::unique_ptr<MinisignKeys> keys_;
-  static std::unique_ptr<MinisignKeys> other_keys_;
-  static std::unique_ptr<HttpsFileServer> server_;
-  static int published_;
-
   TempDir install_dir_;
   fs::path program_ = install_dir_.path() / "hallwerk";
 };
-
-std::unique_ptr<TempDir> UpdateFlow::root_;
-std::unique_ptr<MinisignKeys> UpdateFlow::keys_;
-std::unique_ptr<MinisignKeys> UpdateFlow::other_keys_;
-std::unique_ptr<HttpsFileServer> UpdateFlow::server_;
-int UpdateFlow::published_ = 0;
 
 void expect_failure(const Answer& answer, std::string_view message, UpdateCode code) {
   EXPECT_FALSE(answer.value.has_value()) << answer.value->dump();
@@ -534,7 +524,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }),
                   Outcome::download_refused, std::string(msg::package_too_short),
                   UpdateCode::network},
-        MatrixRow{"metadata_over_64_KiB", with([](Release& r) { r.notes_padding = 64 * 1024; }),
+        MatrixRow{"metadata_over_64_KiB",
+                  with([](Release& r) { r.notes_padding = std::size_t{64} * 1024; }),
                   Outcome::check_refused, std::string(msg::metadata_too_large),
                   UpdateCode::invalid_metadata},
         // Transport.

@@ -16,8 +16,6 @@
 
 #include "test_support.h"
 
-extern char** environ;  // NOLINT(readability-redundant-declaration)
-
 namespace hallwerk::testing {
 namespace {
 
@@ -25,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Spawns a program with its standard output on `stdout_fd` (or /dev/null)
 // and everything else on /dev/null.
-pid_t spawn(const std::vector<std::string>& argv, int stdout_fd) {
+pid_t spawn(std::vector<std::string> argv, int stdout_fd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -37,7 +35,7 @@ pid_t spawn(const std::vector<std::string>& argv, int stdout_fd) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  for (auto& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
   pid_t pid = -1;
   const int error = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);

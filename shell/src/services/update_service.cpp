@@ -110,7 +110,12 @@ class Workers {
     });
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([task = std::move(task), done] {
-      task();
+      try {
+        task();
+      } catch (const std::exception&) {
+        // The task's call is answered all the same: a responder that nobody
+        // used rejects its call when it goes away.
+      }
       *done = true;
     });
     workers_.push_back(Worker{std::move(thread), std::move(done)});
@@ -297,13 +302,13 @@ class UpdateService {
     return candidate;
   }
 
-  FetchRequest request(std::string url, Clock::time_point deadline, std::size_t max_bytes,
-                       UpdateError too_large) const {
+  [[nodiscard]] FetchRequest request(std::string url, Clock::time_point deadline,
+                                     std::size_t max_bytes, UpdateError too_large) const {
     return FetchRequest{std::move(url), deadline, max_bytes, std::move(too_large),
                         options_.extra_trust};
   }
 
-  FetchHandlers plain_handlers() const {
+  [[nodiscard]] FetchHandlers plain_handlers() const {
     return FetchHandlers{{}, {}, [this] { return workers_.stopping(); }};
   }
 

@@ -72,32 +72,48 @@ std::optional<UpdateError> start_answer(Transfer& transfer) {
   std::optional<std::uint64_t> announced;
   if (length >= 0) announced = static_cast<std::uint64_t>(length);
   if (announced && *announced > transfer.request->max_bytes) return transfer.request->too_large;
-  if (transfer.handlers->on_start) return transfer.handlers->on_start(announced);
+  if (transfer.handlers->on_start) {
+    if (auto refusal = transfer.handlers->on_start(announced)) return refusal;
+  }
+  // The whole body at once, without copies while it grows.
+  if (announced) transfer.body.reserve(static_cast<std::size_t>(*announced));
   return std::nullopt;
 }
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  const std::size_t length = size * count;
+std::size_t take_body(Transfer& transfer, std::span<const std::uint8_t> piece) {
   if (!transfer.started) {
     transfer.started = true;
     transfer.failure = start_answer(transfer);
   }
   if (transfer.failure) return CURL_WRITEFUNC_ERROR;
-  if (length > transfer.request->max_bytes - transfer.body.size()) {
+  if (piece.size() > transfer.request->max_bytes - transfer.body.size()) {
     transfer.failure = transfer.request->too_large;
     return CURL_WRITEFUNC_ERROR;
   }
-  const std::span<const std::uint8_t> piece(reinterpret_cast<const std::uint8_t*>(data), length);
   transfer.body.insert(transfer.body.end(), piece.begin(), piece.end());
   if (transfer.handlers->on_data) transfer.handlers->on_data(piece);
-  return length;
+  return piece.size();
+}
+
+// libcurl's callbacks are C: no exception may pass through them.
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  try {
+    return take_body(transfer, {reinterpret_cast<const std::uint8_t*>(data), size * count});
+  } catch (const std::exception&) {
+    transfer.failure = network(msg::transfer_failed);
+    return CURL_WRITEFUNC_ERROR;
+  }
 }
 
 int on_progress(void* user, curl_off_t /*dltotal*/, curl_off_t /*dlnow*/, curl_off_t /*ultotal*/,
                 curl_off_t /*ulnow*/) {
   const auto& transfer = *static_cast<Transfer*>(user);
-  return transfer.handlers->cancelled && transfer.handlers->cancelled() ? 1 : 0;
+  try {
+    return transfer.handlers->cancelled && transfer.handlers->cancelled() ? 1 : 0;
+  } catch (const std::exception&) {
+    return 1;
+  }
 }
 
 UpdateError failure_of(CURLcode code) {
@@ -189,13 +205,16 @@ std::variant<std::vector<std::uint8_t>, UpdateError> https_fetch(const FetchRequ
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
 
+  // Lives until the transfer has ended: libcurl reads it without a copy.
+  std::string trusted_pem;
   curl_blob trust{};
   if (request.extra_trust) {
     const auto url = parse_url(request.url);
     const auto host = url ? url_part(url.get(), CURLUPART_HOST) : std::nullopt;
     if (host && lower(*host) == lower(request.extra_trust->host)) {
-      trust.data = const_cast<char*>(request.extra_trust->certificates_pem.data());
-      trust.len = request.extra_trust->certificates_pem.size();
+      trusted_pem = request.extra_trust->certificates_pem;
+      trust.data = trusted_pem.data();
+      trust.len = trusted_pem.size();
       trust.flags = CURL_BLOB_NOCOPY;
       curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &trust);
     }

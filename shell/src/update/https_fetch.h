@@ -19,7 +19,7 @@ namespace hallwerk {
 
 // True for an absolute https URL with a host and without user information or
 // fragment.
-bool is_update_url(std::string_view url);
+bool is_update_url(std::string_view text);
 
 // Certificates trusted for one host on top of the system's (local builds
 // trust their loopback test server).

@@ -98,16 +98,17 @@ std::optional<SemanticVersion> parse_version_text(std::string_view text) {
 }
 
 std::strong_ordering compare_versions(const SemanticVersion& a, const SemanticVersion& b) {
-  if (const auto c = compare_numbers(a.major, b.major); c != 0) return c;
-  if (const auto c = compare_numbers(a.minor, b.minor); c != 0) return c;
-  if (const auto c = compare_numbers(a.patch, b.patch); c != 0) return c;
+  if (const auto c = compare_numbers(a.major, b.major); std::is_neq(c)) return c;
+  if (const auto c = compare_numbers(a.minor, b.minor); std::is_neq(c)) return c;
+  if (const auto c = compare_numbers(a.patch, b.patch); std::is_neq(c)) return c;
   if (a.prerelease.empty() != b.prerelease.empty()) {
     // A release follows its pre-releases.
     return a.prerelease.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
   }
   const std::size_t common = std::min(a.prerelease.size(), b.prerelease.size());
   for (std::size_t i = 0; i < common; ++i) {
-    if (const auto c = compare_identifiers(a.prerelease[i], b.prerelease[i]); c != 0) return c;
+    if (const auto c = compare_identifiers(a.prerelease[i], b.prerelease[i]); std::is_neq(c))
+      return c;
   }
   return a.prerelease.size() <=> b.prerelease.size();
 }
