@@ -3,7 +3,7 @@
 
 import { effectiveActivation } from './module-binder';
 import type { HostSnapshotSource } from './product-host';
-import { updateBlockOf } from './update-block';
+import { followUpdateBlock, subscribeBinder } from './update-block';
 import type { UpdateBlock, UpdateStateSource } from './update-block';
 
 /** The host operations of the archive controller. */
@@ -22,17 +22,12 @@ export interface ArchiveBinderOptions {
 
 /** Answers the function that stops both subscriptions. */
 export function bindArchiveToHost({ controller, host, updates }: ArchiveBinderOptions): () => void {
-  let block: UpdateBlock | null = null;
   let activation = 0;
-
-  const onUpdate = (): void => {
-    const next = updateBlockOf(updates.getState());
-    if (next === block) return;
-    const previous = block;
-    block = next;
-    if (next !== null) controller.blockForUpdate(next);
-    else if (previous === 'restarting') controller.updateBlockEnded();
-  };
+  const followBlock = followUpdateBlock(
+    (block) => controller.blockForUpdate(block),
+    () => controller.updateBlockEnded(),
+  );
+  const onUpdate = (): void => followBlock(updates.getState());
 
   const onHost = (): void => {
     const next = effectiveActivation(host.getSnapshot());
@@ -42,16 +37,5 @@ export function bindArchiveToHost({ controller, host, updates }: ArchiveBinderOp
     else controller.bindHost(next);
   };
 
-  const unsubscribeUpdates = updates.subscribe(onUpdate);
-  const unsubscribeHost = host.subscribe(onHost);
-  onUpdate();
-  onHost();
-
-  let bound = true;
-  return () => {
-    if (!bound) return;
-    bound = false;
-    unsubscribeUpdates();
-    unsubscribeHost();
-  };
+  return subscribeBinder(updates, onUpdate, host, onHost);
 }

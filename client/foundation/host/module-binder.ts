@@ -3,8 +3,8 @@
 // drafts while the same user's session is retained, released otherwise.
 
 import type { HostSnapshot, HostSnapshotSource } from './product-host';
-import { isSaveBlocked, updateBlockOf } from './update-block';
-import type { UpdateBlock, UpdateStateSource } from './update-block';
+import { followUpdateBlock, isSaveBlocked, subscribeBinder } from './update-block';
+import type { UpdateStateSource } from './update-block';
 
 /** The host operations of a work-holding feature controller. */
 export interface ModuleHostControl {
@@ -29,7 +29,10 @@ export function effectiveActivation(snapshot: HostSnapshot): number {
 /** Answers the function that stops both subscriptions. */
 export function bindModuleToHost({ controller, host, updates }: ModuleBinderOptions): () => void {
   let saveBlocked = false;
-  let block: UpdateBlock | null = null;
+  const followBlock = followUpdateBlock(
+    () => controller.blockForUpdate(),
+    () => controller.updateBlockEnded(),
+  );
   let boundActivation = 0;
   let boundActor: string | null = null;
   let suspended = false;
@@ -41,13 +44,7 @@ export function bindModuleToHost({ controller, host, updates }: ModuleBinderOpti
       saveBlocked = nextSaveBlocked;
       controller.setSaveBlocked(nextSaveBlocked);
     }
-    const nextBlock = updateBlockOf(state);
-    if (nextBlock !== block) {
-      const previous = block;
-      block = nextBlock;
-      if (nextBlock !== null) controller.blockForUpdate();
-      else if (previous === 'restarting') controller.updateBlockEnded();
-    }
+    followBlock(state);
   };
 
   const onHost = (): void => {
@@ -76,16 +73,5 @@ export function bindModuleToHost({ controller, host, updates }: ModuleBinderOpti
     controller.bindHost(activation);
   };
 
-  const unsubscribeUpdates = updates.subscribe(onUpdate);
-  const unsubscribeHost = host.subscribe(onHost);
-  onUpdate();
-  onHost();
-
-  let bound = true;
-  return () => {
-    if (!bound) return;
-    bound = false;
-    unsubscribeUpdates();
-    unsubscribeHost();
-  };
+  return subscribeBinder(updates, onUpdate, host, onHost);
 }
