@@ -55,28 +55,28 @@ const timingRule =
   'serverTime before idleExpiresAt, idleExpiresAt not after reauthenticateAt, ' +
   'at most 3600 s to idleExpiresAt and 86400 s to reauthenticateAt.';
 
+/** The timing members and the user, common to both session bodies. */
+const sessionMembers = {
+  serverTime: SharedTimestamp,
+  idleExpiresAt: SharedTimestamp,
+  reauthenticateAt: SharedTimestamp,
+  user: SessionUser,
+};
+
 export const LoginResponse = Type.Object(
   {
     accessToken: AccessToken,
     tokenType: Type.Literal('Bearer'),
-    serverTime: SharedTimestamp,
-    idleExpiresAt: SharedTimestamp,
-    reauthenticateAt: SharedTimestamp,
-    user: SessionUser,
+    ...sessionMembers,
   },
   { ...closedObject, description: `Apply isLoginResponse too: ${timingRule}` },
 );
 export type LoginResponse = Static<typeof LoginResponse>;
 
-export const SessionResponse = Type.Object(
-  {
-    serverTime: SharedTimestamp,
-    idleExpiresAt: SharedTimestamp,
-    reauthenticateAt: SharedTimestamp,
-    user: SessionUser,
-  },
-  { ...closedObject, description: `Apply isSessionResponse too: ${timingRule}` },
-);
+export const SessionResponse = Type.Object(sessionMembers, {
+  ...closedObject,
+  description: `Apply isSessionResponse too: ${timingRule}`,
+});
 export type SessionResponse = Static<typeof SessionResponse>;
 
 /** What the sign-in form sends; the client leaves its limits to the server. */
