@@ -74,16 +74,23 @@ function wasRedirected(response: Response): boolean {
   );
 }
 
-export function archiveDocumentPath(request: unknown): {
-  readonly path: string;
-  readonly request: ArchiveDocumentRequest;
-} {
-  const checked = normalizeRecord(
+/** The archive document request, checked and frozen; nothing is sent for anything else. */
+export function normalizeArchiveDocumentRequest(
+  request: unknown,
+): Readonly<ArchiveDocumentRequest> {
+  return normalizeRecord(
     request,
     ['id', 'snapshotId', 'expectedSha256', 'expectedByteLength'],
     ArchiveDocumentRequest,
     archiveDocumentMessages.request,
   );
+}
+
+export function archiveDocumentPath(request: unknown): {
+  readonly path: string;
+  readonly request: ArchiveDocumentRequest;
+} {
+  const checked = normalizeArchiveDocumentRequest(request);
   return {
     path: `/api/v1/quendal-vovaz/documents/${checked.id}/content?snapshotId=${checked.snapshotId}`,
     request: checked,

@@ -6,6 +6,7 @@ export {
   erpDocumentTypes,
   maxArchiveDocumentBytes,
   maxErpDocumentBytes,
+  normalizeArchiveDocumentRequest,
   type ArchiveDocumentRequest,
   type ErpDocumentContent,
   type ErpDocumentType,
