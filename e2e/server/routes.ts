@@ -3,6 +3,7 @@
 import type { IncomingHttpHeaders } from 'node:http';
 import type { Accounts, Session } from './accounts';
 import type { ServerClock } from './clock';
+import type { CustomerDirectory } from './customers/customer-directory';
 import type { SignInLimiter } from './rate-limit';
 import type { Reply } from './replies';
 
@@ -13,6 +14,7 @@ export interface ServerState {
   readonly limiter: SignInLimiter;
   /** Deliberately unchecked: a test may store a body that breaks its contract. */
   dashboardSummary: unknown;
+  readonly customers: CustomerDirectory;
 }
 
 export interface RouteContext {

@@ -14,6 +14,8 @@ import { Accounts, type Lifetimes, type SessionInfo, type TestUser } from './acc
 import { createClock, type ServerClock } from './clock';
 import { controlRoutes, controlPrefix } from './control-routes';
 import { CorsPolicy } from './cors';
+import { CustomerDirectory } from './customers/customer-directory';
+import { customerRoutes } from './customers/customer-routes';
 import { FaultScript, type ScriptedFault } from './faults';
 import { dashboardSummary, demoUser, secondUser, type UserInit } from './fixtures';
 import { SignInLimiter, type RateLimit } from './rate-limit';
@@ -74,6 +76,8 @@ export interface TestServer {
   setRateLimit(limit: RateLimit): void;
   /** Replaces the dashboard body, unchecked (a bad one makes the server answer 500). */
   setDashboardSummary(body: unknown): void;
+  /** The customer directory: its customers in directory order and its rate limit. */
+  readonly customers: CustomerDirectory;
 
   requests(): readonly LoggedRequest[];
   clearRequests(): void;
@@ -82,7 +86,7 @@ export interface TestServer {
 }
 
 /** Feature route modules; later features add theirs here. */
-const featureRoutes: readonly Route[] = [...accessRoutes];
+const featureRoutes: readonly Route[] = [...accessRoutes, ...customerRoutes];
 
 const maxRequestBytes = 1024 * 1024;
 
@@ -108,7 +112,8 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
   if (options.lifetimes !== undefined) accounts.setLifetimes(options.lifetimes);
   const limiter = new SignInLimiter();
   if (options.rateLimit !== undefined) limiter.set(options.rateLimit);
-  const state: ServerState = { clock, accounts, limiter, dashboardSummary };
+  const customers = new CustomerDirectory();
+  const state: ServerState = { clock, accounts, limiter, dashboardSummary, customers };
   const faults = new FaultScript();
   const cors = new CorsPolicy(options.origins);
   const log: LoggedRequest[] = [];
@@ -283,6 +288,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     setDashboardSummary: (body) => {
       state.dashboardSummary = body;
     },
+    customers,
     requests: () => [...log],
     clearRequests: () => {
       log.length = 0;
