@@ -21,6 +21,7 @@ import {
 import { transitionArchive } from './archive-transition';
 
 const context = readyContext();
+const { snapshot: readySnapshot } = context as Extract<VovazContext, { status: 'ready' }>;
 const at = 1_000;
 
 /** The archive open for activation 1 with the contact list shown on page 1. */
@@ -714,7 +715,7 @@ describe('answers', () => {
         ...current,
         response: {
           ...withoutScopes('vovaz.catalog.read'),
-          snapshot: { ...context.snapshot!, sources: [] },
+          snapshot: { ...readySnapshot, sources: [] },
         } as VovazContext,
       },
       { selectedKind: 'article', list: { kind: 'loading' } },
@@ -805,7 +806,7 @@ describe('answers', () => {
         ...current,
         response: {
           ...context,
-          snapshot: { ...context.snapshot!, id: archiveId(99) },
+          snapshot: { ...readySnapshot, id: archiveId(99) },
         } as VovazContext,
       },
       {
