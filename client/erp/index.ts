@@ -1,0 +1,2 @@
+// Public entry of the ERP feature.
+export * from './contract';
