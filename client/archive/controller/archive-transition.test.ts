@@ -62,7 +62,7 @@ const network: VovazFailure = { kind: 'network', reference: null };
 const projectRelation = { id: archiveId(20), label: 'Treppenlift Haus Süd' };
 const contactRelation = { id: archiveId(10), label: null };
 
-type Expectation = 'same' | Partial<ArchiveState> | ((next: ArchiveState) => void);
+type Expectation = 'same' | Readonly<Record<string, unknown>> | ((next: ArchiveState) => void);
 type Row = readonly [string, ArchiveState, ArchiveEvent, Expectation];
 
 function check(prior: ArchiveState, event: ArchiveEvent, expectation: Expectation) {
