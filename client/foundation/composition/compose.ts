@@ -9,9 +9,10 @@ import {
   type AccessController,
   type SessionCalls,
 } from '../../access';
+import { operationsCalls, type OperationsCalls } from '../../operations';
 import { createWorkHolders, voluntaryLogoutBlock, type WorkHolders } from './logout-block';
 
-export type HallwerkClient = ErpApiClient & SessionCalls;
+export type HallwerkClient = ErpApiClient & SessionCalls & OperationsCalls;
 
 export interface ReadyRuntime {
   readonly kind: 'ready';
@@ -22,7 +23,7 @@ export interface ReadyRuntime {
 }
 
 export function compose(core: ErpApiClient): ReadyRuntime {
-  const client = extendErpApiClient(core, sessionCalls);
+  const client = extendErpApiClient(extendErpApiClient(core, sessionCalls), operationsCalls);
 
   const gate = createWorkGate();
   gate.register({ id: 'access', holdsWork: false });

@@ -1,0 +1,2 @@
+// Public entry of the operations feature.
+export * from './contract';
