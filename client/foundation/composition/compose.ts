@@ -1,7 +1,9 @@
 // The composition root: the one place where the page's objects are created,
-// once and in a fixed order, and wired to each other.
+// once and in a fixed order, and wired to each other. Each numbered step uses
+// the objects of the steps before it.
 import { extendErpApiClient, type ErpApiClient } from '../api';
 import { createProductHost, type ProductHost } from '../host';
+import { defaultNativeBridgeFactory, type NativeBridgeFactory } from '../update-port';
 import { createWorkGate, type WorkGate } from '../work-gate';
 import {
   createAccessController,
@@ -10,7 +12,9 @@ import {
   type SessionCalls,
 } from '../../access';
 import { operationsCalls, type OperationsCalls } from '../../operations';
+import { createUpdateController, type UpdateController } from '../../updates';
 import { createWorkHolders, voluntaryLogoutBlock, type WorkHolders } from './logout-block';
+import { createUpdateNativeGuard } from './native-guard';
 
 export type HallwerkClient = ErpApiClient & SessionCalls & OperationsCalls;
 
@@ -20,17 +24,30 @@ export interface ReadyRuntime {
   readonly gate: WorkGate;
   readonly access: AccessController;
   readonly host: ProductHost;
+  readonly updates: UpdateController;
 }
 
-export function compose(core: ErpApiClient): ReadyRuntime {
+export interface ComposeOptions {
+  /**
+   * The only seam for the native side: takes the native guard and answers the
+   * update port and version source, both or neither. Default: the factory of
+   * the release channel customer-release.
+   */
+  readonly bridgeFactory?: NativeBridgeFactory;
+}
+
+export function compose(core: ErpApiClient, options: ComposeOptions = {}): ReadyRuntime {
   const client = extendErpApiClient(extendErpApiClient(core, sessionCalls), operationsCalls);
 
+  // 1. The work gate, with the access participant (holds no work).
   const gate = createWorkGate();
   gate.register({ id: 'access', holdsWork: false });
 
+  // 2. The access controller.
   const access = createAccessController({ client, gate });
 
-  // Filled in below as the controllers that can hold work are created.
+  // 3. The product host; it registers product-host and customers. The logout
+  // block reads the work-holding controllers as later steps create them.
   const workHolders: WorkHolders = createWorkHolders();
   const host = createProductHost({
     access,
@@ -39,5 +56,18 @@ export function compose(core: ErpApiClient): ReadyRuntime {
     voluntaryLogoutBlocked: voluntaryLogoutBlock(workHolders),
   });
 
-  return { kind: 'ready', client, gate, access, host };
+  // 4. The update controller over the native bridge. The port asks the native
+  // guard right before installing or restarting.
+  let updatesCreated: UpdateController | null = null;
+  const nativeGuard = createUpdateNativeGuard(gate.nativeGuard, () => updatesCreated);
+  const bridge = (options.bridgeFactory ?? defaultNativeBridgeFactory)(nativeGuard);
+  const updates = createUpdateController({
+    port: bridge.port,
+    versionSource: bridge.versionSource,
+    workSafety: gate.workSafety,
+  });
+  updatesCreated = updates;
+
+  // 12. The ready record.
+  return { kind: 'ready', client, gate, access, host, updates };
 }
