@@ -11,12 +11,13 @@ import {
   type AccessController,
   type SessionCalls,
 } from '../../access';
+import { createCustomerDirectory, customerCalls, type CustomerCalls } from '../../customers';
 import { operationsCalls, type OperationsCalls } from '../../operations';
 import { createUpdateController, type UpdateController } from '../../updates';
 import { createWorkHolders, voluntaryLogoutBlock, type WorkHolders } from './logout-block';
 import { createUpdateNativeGuard } from './native-guard';
 
-export type HallwerkClient = ErpApiClient & SessionCalls & OperationsCalls;
+export type HallwerkClient = ErpApiClient & SessionCalls & OperationsCalls & CustomerCalls;
 
 export interface ReadyRuntime {
   readonly kind: 'ready';
@@ -37,7 +38,10 @@ export interface ComposeOptions {
 }
 
 export function compose(core: ErpApiClient, options: ComposeOptions = {}): ReadyRuntime {
-  const client = extendErpApiClient(extendErpApiClient(core, sessionCalls), operationsCalls);
+  const client = extendErpApiClient(
+    extendErpApiClient(extendErpApiClient(core, sessionCalls), operationsCalls),
+    customerCalls,
+  );
 
   // 1. The work gate, with the access participant (holds no work).
   const gate = createWorkGate();
@@ -47,13 +51,16 @@ export function compose(core: ErpApiClient, options: ComposeOptions = {}): Ready
   const access = createAccessController({ client, gate });
 
   // 3. The product host; it registers product-host and customers. The logout
-  // block reads the work-holding controllers as later steps create them.
+  // block reads the work-holding controllers as later steps create them. The
+  // host creates the customer directory but, with activation disabled, never
+  // activates it: this version shows no customers.
   const workHolders: WorkHolders = createWorkHolders();
   const host = createProductHost({
     access,
     gate,
     customerReadActivation: 'disabled',
     voluntaryLogoutBlocked: voluntaryLogoutBlock(workHolders),
+    createCustomers: (customerHost) => createCustomerDirectory({ client, host: customerHost }),
   });
 
   // 4. The update controller over the native bridge. The port asks the native
