@@ -1,2 +1,3 @@
 // Public entry of the ERP feature.
 export * from './contract';
+export * from './employee';

@@ -14,6 +14,16 @@ import {
 import { buildErpListQuery, parseErpListQuery, type ErpListQuery } from './erp-list-query';
 import { isValidInvoicePreview, isValidMailPreview, isValidTemplateVersion } from './erp-previews';
 import { envelopeFixture, recordFixture } from './test-support/erp-fixtures';
+import {
+  isAssignableUserPage,
+  isEmployeeOrder,
+  isEmployeeOrderAnswer,
+  isEmployeeOrderPage,
+  isEmployeeWorkflow,
+  isOfficeAssignmentList,
+  isOfficeCommandAnswer,
+  isWorkflowActionAnswer,
+} from '../employee';
 
 const guards: [string, (value: unknown) => boolean][] = [
   ['context', isValidErpContext],
@@ -22,6 +32,14 @@ const guards: [string, (value: unknown) => boolean][] = [
   ['invoice preview', isValidInvoicePreview],
   ['template version', (value) => isValidTemplateVersion(value)],
   ['command', isValidErpCommand],
+  ['employee order', isEmployeeOrder],
+  ['employee order page', (value) => isEmployeeOrderPage(value, 25)],
+  ['employee order answer', (value) => isEmployeeOrderAnswer(value)],
+  ['employee workflow', (value) => isEmployeeWorkflow(value)],
+  ['workflow action answer', isWorkflowActionAnswer],
+  ['office assignments', (value) => isOfficeAssignmentList(value)],
+  ['office command answer', isOfficeCommandAnswer],
+  ['assignable users', (value) => isAssignableUserPage(value, 50)],
   ...erpCollections.flatMap((collection): [string, (value: unknown) => boolean][] => [
     [`${collection} record`, (value) => isValidErpRecord(collection, value)],
     [`${collection} page`, (value) => isValidErpPage(collection, value, 25)],
