@@ -1,0 +1,28 @@
+// The test server's operations store: one store of contacts and work-order
+// drafts that the operations routes serve and the ERP store reuses (the
+// ERP's contacts and work orders are these records).
+export { freshId, seedId } from './operations-ids';
+export {
+  createSeededOperationsStore,
+  defaultOperationsPermissions,
+  operationsSeedIds,
+  seedOperationsStore,
+  type SeedOptions,
+} from './operations-seed';
+export {
+  OperationsStore,
+  OperationsStoreError,
+  type ContactFields,
+  type ContactPersonFields,
+  type OperationsList,
+  type RecordStamp,
+  type StoredContact,
+  type StoredWorkOrder,
+  type WorkOrderFields,
+} from './operations-store';
+export {
+  contactSummary,
+  fullWorkOrder,
+  workOrderListItem,
+  workOrderSummary,
+} from './operations-views';
