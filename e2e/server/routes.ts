@@ -2,6 +2,7 @@
 // (see access-routes.ts) and lists it in test-server.ts.
 import type { IncomingHttpHeaders } from 'node:http';
 import type { Accounts, Session } from './accounts';
+import type { ArchiveStore } from './archive/archive-store';
 import type { ServerClock } from './clock';
 import type { CustomerDirectory } from './customers/customer-directory';
 import type { SignInLimiter } from './rate-limit';
@@ -15,6 +16,7 @@ export interface ServerState {
   /** Deliberately unchecked: a test may store a body that breaks its contract. */
   dashboardSummary: unknown;
   readonly customers: CustomerDirectory;
+  readonly archive: ArchiveStore;
 }
 
 export interface RouteContext {

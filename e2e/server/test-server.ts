@@ -10,6 +10,8 @@ import {
 import { createServer as createHttpsServer } from 'node:https';
 import type { AddressInfo } from 'node:net';
 import { accessRoutes, sessionLossMessages } from './access-routes';
+import { archiveRoutes } from './archive/archive-routes';
+import { ArchiveStore, type ArchiveStoreOptions } from './archive/archive-store';
 import { Accounts, type Lifetimes, type SessionInfo, type TestUser } from './accounts';
 import { createClock, type ServerClock } from './clock';
 import { controlRoutes, controlPrefix } from './control-routes';
@@ -49,6 +51,8 @@ export interface TestServerOptions {
   readonly now?: number | string | Date;
   readonly lifetimes?: Partial<Lifetimes>;
   readonly rateLimit?: RateLimit;
+  /** The imported-data archive, e.g. a larger generated catalogue for benchmarks. */
+  readonly archive?: ArchiveStoreOptions;
   /** Report a body that failed its guard; default: to standard error. */
   readonly onContractFault?: (fault: ContractFault) => void;
 }
@@ -78,6 +82,8 @@ export interface TestServer {
   setDashboardSummary(body: unknown): void;
   /** The customer directory: its customers in directory order and its rate limit. */
   readonly customers: CustomerDirectory;
+  /** The imported-data archive: its snapshot, scopes, request budget and originals. */
+  readonly archive: ArchiveStore;
 
   requests(): readonly LoggedRequest[];
   clearRequests(): void;
@@ -86,7 +92,7 @@ export interface TestServer {
 }
 
 /** Feature route modules; later features add theirs here. */
-const featureRoutes: readonly Route[] = [...accessRoutes, ...customerRoutes];
+const featureRoutes: readonly Route[] = [...accessRoutes, ...customerRoutes, ...archiveRoutes];
 
 const maxRequestBytes = 1024 * 1024;
 
@@ -113,7 +119,8 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
   const limiter = new SignInLimiter();
   if (options.rateLimit !== undefined) limiter.set(options.rateLimit);
   const customers = new CustomerDirectory();
-  const state: ServerState = { clock, accounts, limiter, dashboardSummary, customers };
+  const archive = new ArchiveStore(options.archive);
+  const state: ServerState = { clock, accounts, limiter, dashboardSummary, customers, archive };
   const faults = new FaultScript();
   const cors = new CorsPolicy(options.origins);
   const log: LoggedRequest[] = [];
@@ -289,6 +296,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
       state.dashboardSummary = body;
     },
     customers,
+    archive,
     requests: () => [...log],
     clearRequests: () => {
       log.length = 0;
