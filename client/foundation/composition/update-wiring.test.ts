@@ -11,13 +11,14 @@ import {
   type NativeBridgeFactory,
 } from '../update-port';
 import { StandInNative } from '../update-port/test-support';
+import type * as WorkGateModule from '../work-gate';
 import { compose } from './compose';
 import { startPeriodicUpdateCheck, type TimerService } from './periodic-update-check';
 
 const log: string[] = [];
 
 vi.mock('../work-gate', async (importOriginal) => {
-  const actual = await importOriginal<typeof import('../work-gate')>();
+  const actual = await importOriginal<typeof WorkGateModule>();
   return {
     ...actual,
     createWorkGate: () => {
