@@ -35,3 +35,6 @@ export {
 export { isPlausibleProgress, transitionUpdate } from './controller/update-transition';
 export { removedMarker, sanitiseReleaseNotes } from './controller/release-notes';
 export { problemText, safetyBlockText, safetyReasonTexts } from './controller/update-texts';
+export { UpdateNavMarker, updateMarkerText } from './screens/update-nav-marker';
+export type { UpdateScreenController, UpdateScreenProps } from './screens/update-screen';
+export { UpdateScreen } from './update-screen-entry';

@@ -1,6 +1,7 @@
 // Which screen each area shows. Feature screens plug in by filling their row
 // of `areaScreens`; a row left empty shows the area's idle text instead.
 import type { ComponentType } from 'react';
+import { UpdateScreen } from '../updates';
 import type {
   ArchiveControllerView,
   ErpWorkspaceControllerView,
@@ -57,7 +58,7 @@ export const areaScreens: AreaScreens = {
   operations: null,
   erp: null,
   archive: null,
-  updates: null,
+  updates: UpdateScreen,
 };
 
 const fixedAreaScreens: Readonly<Record<string, AreaScreenKind>> = {

@@ -1,5 +1,6 @@
 // The main column's content for the selected area: the area's screen when it
 // and its controller exist, otherwise the fixed idle text of that area.
+import { Suspense, type ReactNode } from 'react';
 import { AreaHeader } from './area-header';
 import type { WorkspaceControllers } from './area-controllers';
 import { screenKindOf, type AreaScreens } from './area-screens';
@@ -15,6 +16,11 @@ export interface AreaViewProps {
   readonly onSelectionSettled: () => void;
   readonly onNavigate: (target: OverviewJumpTarget) => void;
   readonly now: () => string;
+}
+
+/** Area screens load on demand; nothing is shown for the moment their code arrives. */
+function Loaded({ children }: { readonly children: ReactNode }) {
+  return <Suspense fallback={null}>{children}</Suspense>;
 }
 
 function Idle({ children }: { readonly children: string }) {
@@ -41,7 +47,11 @@ export function AreaView(props: AreaViewProps) {
       const { overview } = controllers;
       const Screen = screens.overview;
       if (Screen !== null && overview !== undefined)
-        return <Screen controller={overview} onNavigate={props.onNavigate} now={props.now()} />;
+        return (
+          <Loaded>
+            <Screen controller={overview} onNavigate={props.onNavigate} now={props.now()} />
+          </Loaded>
+        );
       return (
         <>
           <AreaHeader eyebrow="ÜBERSICHT" title="Übersicht" />
@@ -55,7 +65,12 @@ export function AreaView(props: AreaViewProps) {
     case 'operations': {
       const { operations } = controllers;
       const Screen = screens.operations;
-      if (Screen !== null && operations !== undefined) return <Screen controller={operations} />;
+      if (Screen !== null && operations !== undefined)
+        return (
+          <Loaded>
+            <Screen controller={operations} />
+          </Loaded>
+        );
       return (
         <>
           <AreaHeader eyebrow="OPERATIVER BESTAND" title="Kontakte & Aufträge" />
@@ -69,20 +84,26 @@ export function AreaView(props: AreaViewProps) {
       // Built anew per area id: nothing of one area's screen state leaks into the next.
       if (Screen !== null && erp !== undefined)
         return (
-          <Screen
-            key={areaId}
-            controller={erp}
-            area={areaId.slice(erpAreaPrefix.length)}
-            selection={props.selection}
-            onSelectionSettled={props.onSelectionSettled}
-          />
+          <Loaded key={areaId}>
+            <Screen
+              controller={erp}
+              area={areaId.slice(erpAreaPrefix.length)}
+              selection={props.selection}
+              onSelectionSettled={props.onSelectionSettled}
+            />
+          </Loaded>
         );
       return <Idle>Dieser Bereich ist in dieser Ansicht nicht verbunden.</Idle>;
     }
     case 'archive': {
       const { archive } = controllers;
       const Screen = screens.archive;
-      if (Screen !== null && archive !== undefined) return <Screen controller={archive} />;
+      if (Screen !== null && archive !== undefined)
+        return (
+          <Loaded>
+            <Screen controller={archive} />
+          </Loaded>
+        );
       return (
         <>
           <AreaHeader eyebrow="QUENDAL-VOVAZ" title="Importierter Bestand · nur lesen" />
@@ -101,7 +122,9 @@ export function AreaView(props: AreaViewProps) {
             gelesen noch verändert.
           </p>
           {Screen !== null && updates !== undefined ? (
-            <Screen controller={updates} />
+            <Loaded>
+              <Screen controller={updates} />
+            </Loaded>
           ) : (
             <Idle>Die Updatebedienung ist in dieser Ansicht nicht verbunden.</Idle>
           )}

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { useEffect } from 'react';
+import { act, useEffect } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
+import { createUpdateController } from '../updates';
 import type { ControllerStore, WorkspaceControllers } from './area-controllers';
 import { areaScreens, type AreaScreens, type ErpAreaScreenProps } from './area-screens';
 import { UnavailableArea } from './area-view';
@@ -21,7 +22,8 @@ const allControllers: Required<WorkspaceControllers> = {
   operations: store({}),
   erp: store({}),
   archive: store({}),
-  updates: store({}),
+  // Without a native port: the update screen shows "Keine Updatefunktion".
+  updates: createUpdateController(),
 };
 
 // Probe screens: they show what the workspace hands them and count their mounts.
@@ -111,6 +113,26 @@ describe('ProductShell sidebar', () => {
     expect(active[0]).toBe(navButton('Kontakte & Auftragsentwürfe'));
     expect(active[0]?.getAttribute('aria-current')).toBe('page');
     expect(heading()).toBe('Kontakte & Aufträge');
+  });
+
+  it('marks "Aktualisierung" while an update waits for the user', async () => {
+    const offer = { id: 'c1', currentVersion: '0.1.7', version: '0.1.8', notes: null };
+    const updates = createUpdateController({
+      port: {
+        check: () => Promise.resolve(offer),
+        download: () => Promise.resolve(),
+        install: () => Promise.resolve(),
+        relaunch: () => Promise.resolve(),
+        release: () => Promise.resolve(),
+      },
+    });
+    const { container } = renderShell({ updates });
+    expect(container.querySelector('.up-nav-marker')).toBeNull();
+    await act(() => updates.check());
+    expect(navButton('Aktualisierung, Aktualisierung bereit').textContent).toBe(
+      'Aktualisierung, Aktualisierung bereit',
+    );
+    expect(container.querySelectorAll('.up-nav-marker')).toHaveLength(1);
   });
 
   it('shows the brand, hides the dots and states the scope', () => {
@@ -212,11 +234,12 @@ describe('ProductShell idle areas', () => {
     },
   ];
 
-  // Today no area has its screen, so even with every controller present each
-  // area shows its idle text; without controllers it is the same.
+  // Without controllers every area shows its idle text; with them, so does
+  // each area whose screen is not there yet.
   for (const controllers of [{}, allControllers]) {
     const given = Object.keys(controllers).length === 0 ? 'without' : 'with';
-    it.each(cases)(`shows the idle text of "$label" ${given} controllers`, async (row) => {
+    const idleCases = cases.filter((row) => given === 'without' || row.label !== 'Aktualisierung');
+    it.each(idleCases)(`shows the idle text of "$label" ${given} controllers`, async (row) => {
       const { user, container } = renderShell(controllers);
       await user.click(navButton(row.label));
       const main = container.querySelector('.product-main') as HTMLElement;
@@ -241,6 +264,18 @@ describe('ProductShell idle areas', () => {
       'Hier wird ausschließlich das Programm aktualisiert. Kundendaten werden dabei weder ' +
         'gelesen noch verändert.',
     );
+  });
+
+  it('shows the update screen after the scope note when the update controller is there', async () => {
+    const { user, container } = renderShell(allControllers);
+    await user.click(navButton('Aktualisierung'));
+    const main = container.querySelector('.product-main') as HTMLElement;
+    await screen.findByRole('heading', { level: 2, name: 'Keine Updatefunktion' });
+    expect([...main.children].map((child) => child.tagName + '.' + child.className)).toEqual([
+      'HEADER.topbar',
+      'P.scope-note',
+      'SECTION.erp-update',
+    ]);
   });
 
   it('shows the unavailable view for an area without a screen', async () => {

@@ -59,6 +59,7 @@ export function ProductShell({
         selectedAreaId={state.selectedAreaId}
         productName={productName}
         onSelect={select}
+        updates={controllers.updates}
       />
       <div className="product-main">
         <AreaView

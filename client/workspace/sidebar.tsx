@@ -2,6 +2,8 @@
 // the fixed line about what the program does not touch.
 import { useId } from 'react';
 import logoUrl from '../../assets/quendal-logo.svg';
+import { UpdateNavMarker } from '../updates';
+import type { UpdateControllerView } from './area-controllers';
 import type { AreaEntry } from './areas';
 
 export const sidebarScopeText =
@@ -12,6 +14,8 @@ export interface SidebarProps {
   readonly selectedAreaId: string;
   readonly productName: string;
   readonly onSelect: (areaId: string) => void;
+  /** Marks "Aktualisierung" while an update waits for the user. */
+  readonly updates?: UpdateControllerView;
 }
 
 function NavContent({ label }: { readonly label: string }) {
@@ -23,7 +27,7 @@ function NavContent({ label }: { readonly label: string }) {
   );
 }
 
-export function Sidebar({ areas, selectedAreaId, productName, onSelect }: SidebarProps) {
+export function Sidebar({ areas, selectedAreaId, productName, onSelect, updates }: SidebarProps) {
   const availableTitle = useId();
   const plannedTitle = useId();
   const available = areas.filter((area) => area.availability === 'available');
@@ -50,6 +54,9 @@ export function Sidebar({ areas, selectedAreaId, productName, onSelect }: Sideba
                   onClick={() => onSelect(area.id)}
                 >
                   <NavContent label={area.label} />
+                  {area.id === 'updates' && updates !== undefined ? (
+                    <UpdateNavMarker controller={updates} />
+                  ) : null}
                 </button>
               </li>
             );
