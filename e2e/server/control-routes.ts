@@ -2,6 +2,7 @@
 // process (the desktop smoke test): faults, clock, users, sessions, limits
 // and the request log. Off unless the server is started with control on.
 import { publicUser } from './accounts';
+import { operationsControlRoute } from './operations';
 import type { TestServer } from './test-server';
 import type { ScriptedFault } from './faults';
 import type { Reply } from './replies';
@@ -63,6 +64,15 @@ export async function controlRoutes(
 ): Promise<Reply> {
   const route = `${method} ${path.slice(controlPrefix.length - 1)}`;
   try {
+    if (path.startsWith(`${controlPrefix}operations/`)) {
+      const reply = operationsControlRoute(
+        server.operations,
+        method,
+        path.slice(`${controlPrefix}operations`.length),
+        body,
+      );
+      if (reply !== null) return reply;
+    }
     switch (route) {
       case 'POST /faults':
         server.script(faultFrom(object(body)));

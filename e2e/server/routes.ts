@@ -5,6 +5,7 @@ import type { Accounts, Session } from './accounts';
 import type { ArchiveStore } from './archive/archive-store';
 import type { ServerClock } from './clock';
 import type { CustomerDirectory } from './customers/customer-directory';
+import type { OperationsService } from './operations';
 import type { SignInLimiter } from './rate-limit';
 import type { Reply } from './replies';
 
@@ -17,12 +18,15 @@ export interface ServerState {
   dashboardSummary: unknown;
   readonly customers: CustomerDirectory;
   readonly archive: ArchiveStore;
+  readonly operations: OperationsService;
 }
 
 export interface RouteContext {
   readonly method: string;
   readonly path: string;
   readonly query: URLSearchParams;
+  /** The query as sent, without its `?` (for routes that check its exact spelling). */
+  readonly search: string;
   readonly params: Readonly<Record<string, string>>;
   readonly headers: IncomingHttpHeaders;
   readonly body: string;
@@ -31,6 +35,8 @@ export interface RouteContext {
   readonly now: number;
   /** The caller's session; set for routes with auth 'session'. */
   readonly session: Session | null;
+  /** Records a request the client would never send (answered by the route itself). */
+  reportContractFault(reason: string): void;
 }
 
 export interface Route {

@@ -19,6 +19,14 @@ import { CorsPolicy } from './cors';
 import { CustomerDirectory } from './customers/customer-directory';
 import { customerRoutes } from './customers/customer-routes';
 import { FaultScript, type ScriptedFault } from './faults';
+import {
+  createOperationsControls,
+  createSeededOperationsStore,
+  OperationsService,
+  operationsRoutes,
+  type OperationsControls,
+  type SeedOptions,
+} from './operations';
 import { dashboardSummary, demoUser, secondUser, type UserInit } from './fixtures';
 import { SignInLimiter, type RateLimit } from './rate-limit';
 import { failure, type Reply } from './replies';
@@ -53,6 +61,8 @@ export interface TestServerOptions {
   readonly rateLimit?: RateLimit;
   /** The imported-data archive, e.g. a larger generated catalogue for benchmarks. */
   readonly archive?: ArchiveStoreOptions;
+  /** The operations data set, e.g. fewer generated contacts or other permissions. */
+  readonly operations?: SeedOptions;
   /** Report a body that failed its guard; default: to standard error. */
   readonly onContractFault?: (fault: ContractFault) => void;
 }
@@ -84,6 +94,8 @@ export interface TestServer {
   readonly customers: CustomerDirectory;
   /** The imported-data archive: its snapshot, scopes, request budget and originals. */
   readonly archive: ArchiveStore;
+  /** Operational contacts and work-order drafts: the store and what tests do behind the client's back. */
+  readonly operations: OperationsControls;
 
   requests(): readonly LoggedRequest[];
   clearRequests(): void;
@@ -92,7 +104,12 @@ export interface TestServer {
 }
 
 /** Feature route modules; later features add theirs here. */
-const featureRoutes: readonly Route[] = [...accessRoutes, ...customerRoutes, ...archiveRoutes];
+const featureRoutes: readonly Route[] = [
+  ...accessRoutes,
+  ...customerRoutes,
+  ...archiveRoutes,
+  ...operationsRoutes,
+];
 
 const maxRequestBytes = 1024 * 1024;
 
@@ -120,7 +137,16 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
   if (options.rateLimit !== undefined) limiter.set(options.rateLimit);
   const customers = new CustomerDirectory();
   const archive = new ArchiveStore(options.archive);
-  const state: ServerState = { clock, accounts, limiter, dashboardSummary, customers, archive };
+  const operations = new OperationsService(createSeededOperationsStore(options.operations), clock);
+  const state: ServerState = {
+    clock,
+    accounts,
+    limiter,
+    dashboardSummary,
+    customers,
+    archive,
+    operations,
+  };
   const faults = new FaultScript();
   const cors = new CorsPolicy(options.origins);
   const log: LoggedRequest[] = [];
@@ -194,18 +220,21 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
       return;
     }
     const scripted = fault === null ? null : faultReply(fault);
-    const reply = scripted ?? (await routeReply(method, path, url.searchParams, request, body));
+    const reply =
+      scripted ?? (await routeReply(method, path, url.searchParams, request, body, recordFault));
     const status = fault?.status;
     const adjusted: Reply =
       scripted === null && status !== undefined && status < 400 ? { ...reply, status } : reply;
     await deliver(adjusted, fault);
 
+    function recordFault(reason: string, status: number): void {
+      const entry = { method, path, status, reason };
+      contractFaults.push(entry);
+      report(entry);
+    }
+
     async function deliver(final: Reply, used: ScriptedFault | null): Promise<void> {
-      const wire = materialize(final, requestId, (reason, status) => {
-        const entry = { method, path, status, reason };
-        contractFaults.push(entry);
-        report(entry);
-      });
+      const wire = materialize(final, requestId, recordFault);
       const headers = { ...baseHeaders, ...wire.headers, ...used?.headers };
       await writeWire(response, { ...wire, headers }, used, { sleep });
     }
@@ -217,6 +246,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     query: URLSearchParams,
     request: IncomingMessage,
     body: string | null,
+    recordFault: (reason: string, status: number) => void,
   ): Promise<Reply> {
     if (body === null) return failure(413, 'REQUEST_REJECTED', 'The request body is too large.');
     const match = findRoute(featureRoutes, method, path);
@@ -237,12 +267,15 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
       method,
       path,
       query,
+      search: new URL(request.url ?? '/', 'http://test-server').search.slice(1),
       params: match.params,
       headers: request.headers,
       body,
       state,
       now,
       session,
+      reportContractFault: (reason) =>
+        recordFault(`the request broke its contract: ${reason}`, 400),
     });
   }
 
@@ -297,6 +330,10 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     },
     customers,
     archive,
+    operations: createOperationsControls(
+      operations,
+      (email) => accounts.users().find((user) => user.email === email.toLowerCase())?.id,
+    ),
     requests: () => [...log],
     clearRequests: () => {
       log.length = 0;

@@ -26,3 +26,16 @@ export {
   workOrderListItem,
   workOrderSummary,
 } from './operations-views';
+export {
+  createOperationsControls,
+  operationsControlRoute,
+  type OperationsControls,
+} from './operations-controls';
+export { operationsRoutes } from './operations-routes';
+export { OperationsService } from './operations-service';
+export {
+  contactReplaceRefusal,
+  workOrderCreateRefusal,
+  workOrderReplaceRefusal,
+  type WriteRefusal,
+} from './operations-write-rules';
