@@ -6,6 +6,7 @@ import { operationsControlRoute } from './operations';
 import type { TestServer } from './test-server';
 import type { ScriptedFault } from './faults';
 import type { Reply } from './replies';
+import { publications, type Publication } from './updates';
 
 export const controlPrefix = '/__control/';
 
@@ -147,6 +148,14 @@ export async function controlRoutes(
       case 'PUT /dashboard-summary':
         server.setDashboardSummary(JSON.parse(body));
         return done();
+      case 'POST /releases': {
+        const publication = object(body).publication;
+        if (!publications.includes(publication as Publication)) {
+          throw new TypeError(`publication must be one of ${publications.join(', ')}`);
+        }
+        server.releases.publish(publication as Publication);
+        return done();
+      }
       case 'GET /requests':
         return ok(server.requests());
       case 'DELETE /requests':

@@ -1,19 +1,27 @@
 // Runs the scripted test ERP server from the command line:
 //   npx tsx e2e/server/main.ts [--port 8443] [--host 127.0.0.1] [--cert F --key F]
 //                              [--origin URL]... [--demo] [--control]
+//                              [--publish next|running|tampered|none] [--release-build DIR]
+//                              [--release-program FILE] [--release-next-program FILE]
 import { parseArgs } from 'node:util';
 import { demoUser, secondUser } from './fixtures';
 import { startTestServer } from './test-server';
 import { defaultTlsFiles } from './tls';
+import { publications, type Publication } from './updates';
 
 const usage =
-  'usage: main.ts [--port N] [--host H] [--cert FILE] [--key FILE] [--origin URL]... [--demo] [--control]';
+  'usage: main.ts [--port N] [--host H] [--cert FILE] [--key FILE] [--origin URL]... [--demo] [--control]\n' +
+  '               [--publish next|running|tampered|none] [--release-build DIR]\n' +
+  '               [--release-program FILE] [--release-next-program FILE]';
 
 function fail(message: string): never {
   console.error(message);
   console.error(usage);
   process.exit(2);
 }
+
+const isPublication = (text: string): text is Publication =>
+  (publications as readonly string[]).includes(text);
 
 let parsed;
 try {
@@ -26,6 +34,10 @@ try {
       origin: { type: 'string', multiple: true, default: [] },
       demo: { type: 'boolean', default: false },
       control: { type: 'boolean', default: false },
+      publish: { type: 'string', default: 'none' },
+      'release-build': { type: 'string' },
+      'release-program': { type: 'string' },
+      'release-next-program': { type: 'string' },
     },
     strict: true,
     allowPositionals: false,
@@ -48,6 +60,8 @@ for (const origin of parsed.origin) {
 }
 
 try {
+  const publish = parsed.publish;
+  if (!isPublication(publish)) fail(`invalid --publish ${publish}`);
   const server = await startTestServer({
     port,
     host: parsed.host,
@@ -55,7 +69,18 @@ try {
     origins: parsed.origin,
     users: parsed.demo ? [demoUser, secondUser] : [],
     control: parsed.control,
+    releases: {
+      publish,
+      ...(parsed['release-build'] === undefined ? {} : { buildDir: parsed['release-build'] }),
+      ...(parsed['release-program'] === undefined ? {} : { program: parsed['release-program'] }),
+      ...(parsed['release-next-program'] === undefined
+        ? {}
+        : { nextProgram: parsed['release-next-program'] }),
+    },
   });
+  if (publish !== 'none') {
+    console.log(`update release: ${publish} (${server.url}/metadata.json)`);
+  }
   if (parsed.demo) {
     console.log(`demo user: ${demoUser.email} / ${demoUser.password}`);
     console.log(`second user: ${secondUser.email} / ${secondUser.password}`);

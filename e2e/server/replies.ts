@@ -36,6 +36,8 @@ export type Reply =
       readonly status: number;
       readonly body: Buffer;
       readonly headers?: Readonly<Record<string, string>>;
+      /** Sends the body in pieces of `chunkBytes` every `intervalMs` (a large download). */
+      readonly pace?: { readonly chunkBytes: number; readonly intervalMs: number };
     };
 
 export const json = (

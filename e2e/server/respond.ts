@@ -18,6 +18,8 @@ export interface Wire {
   readonly status: number;
   readonly headers: Record<string, string>;
   readonly body: Buffer;
+  /** The reply's own pacing of its body; a scripted slow body takes precedence. */
+  readonly pace?: { readonly chunkBytes: number; readonly intervalMs: number };
 }
 
 const jsonType = { 'content-type': 'application/json' };
@@ -33,7 +35,12 @@ export function materialize(
     case 'empty':
       return { status: reply.status, headers, body: Buffer.alloc(0) };
     case 'bytes':
-      return { status: reply.status, headers, body: reply.body };
+      return {
+        status: reply.status,
+        headers,
+        body: reply.body,
+        ...(reply.pace === undefined ? {} : { pace: reply.pace }),
+      };
     case 'json':
       if (!reply.guard(reply.body)) {
         onContractFault(`the ${reply.status} body failed its contract guard`, reply.status);
@@ -141,8 +148,9 @@ export async function writeWire(
   }
   const limit = fault?.truncateAfterBytes;
   const body = limit === undefined ? wire.body : wire.body.subarray(0, limit);
-  if (fault?.slowBody !== undefined) {
-    const { chunkBytes, intervalMs } = fault.slowBody;
+  const slowBody = fault?.slowBody ?? wire.pace;
+  if (slowBody !== undefined) {
+    const { chunkBytes, intervalMs } = slowBody;
     for (let offset = 0; offset < body.length; offset += Math.max(1, chunkBytes)) {
       if (response.socket === null || response.socket.destroyed) return;
       response.write(body.subarray(offset, offset + Math.max(1, chunkBytes)));

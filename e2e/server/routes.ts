@@ -8,6 +8,7 @@ import type { CustomerDirectory } from './customers/customer-directory';
 import type { OperationsService } from './operations';
 import type { SignInLimiter } from './rate-limit';
 import type { Reply } from './replies';
+import type { ReleaseStore } from './updates';
 
 /** What routes share: the clock, the accounts and the canned bodies. */
 export interface ServerState {
@@ -19,6 +20,8 @@ export interface ServerState {
   readonly customers: CustomerDirectory;
   readonly archive: ArchiveStore;
   readonly operations: OperationsService;
+  /** The update releases published at the build's update endpoint. */
+  readonly releases: ReleaseStore;
 }
 
 export interface RouteContext {

@@ -40,6 +40,7 @@ import {
   type ContractFault,
 } from './respond';
 import { findRoute, type Route, type ServerState } from './routes';
+import { releaseRoutes, ReleaseStore, type ReleaseOptions } from './updates';
 import { defaultTlsFiles, readTlsFiles, type TlsFiles } from './tls';
 
 export interface TestServerOptions {
@@ -63,6 +64,8 @@ export interface TestServerOptions {
   readonly archive?: ArchiveStoreOptions;
   /** The operations data set, e.g. fewer generated contacts or other permissions. */
   readonly operations?: SeedOptions;
+  /** The update releases at the update endpoint; by default none is published. */
+  readonly releases?: ReleaseOptions;
   /** Report a body that failed its guard; default: to standard error. */
   readonly onContractFault?: (fault: ContractFault) => void;
 }
@@ -96,6 +99,8 @@ export interface TestServer {
   readonly archive: ArchiveStore;
   /** Operational contacts and work-order drafts: the store and what tests do behind the client's back. */
   readonly operations: OperationsControls;
+  /** The update releases: publish the next build, the running version, a tampered package or none. */
+  readonly releases: ReleaseStore;
 
   requests(): readonly LoggedRequest[];
   clearRequests(): void;
@@ -109,6 +114,7 @@ const featureRoutes: readonly Route[] = [
   ...customerRoutes,
   ...archiveRoutes,
   ...operationsRoutes,
+  ...releaseRoutes,
 ];
 
 const maxRequestBytes = 1024 * 1024;
@@ -138,6 +144,8 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
   const customers = new CustomerDirectory();
   const archive = new ArchiveStore(options.archive);
   const operations = new OperationsService(createSeededOperationsStore(options.operations), clock);
+  let url = '';
+  const releases = new ReleaseStore(options.releases ?? {}, () => url);
   const state: ServerState = {
     clock,
     accounts,
@@ -146,6 +154,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     customers,
     archive,
     operations,
+    releases,
   };
   const faults = new FaultScript();
   const cors = new CorsPolicy(options.origins);
@@ -292,7 +301,6 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     });
   };
   const tlsFiles = options.tls === undefined ? defaultTlsFiles : options.tls;
-  let url = '';
   let port = 0;
   const server =
     tlsFiles === false
@@ -339,6 +347,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
       log.length = 0;
     },
     contractFaults: () => [...contractFaults],
+    releases,
   };
   const host = options.host ?? '127.0.0.1';
   await new Promise<void>((resolve, reject) => {
@@ -354,6 +363,8 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     tlsFiles === false
       ? `http://${host.includes(':') ? `[${host}]` : host}:${port}`
       : `https://localhost:${port}`;
+  // Releases name their package by the server's own address, known only now.
+  if (options.releases?.publish !== undefined) releases.publish(options.releases.publish);
 
   return handle;
 }
