@@ -21,3 +21,10 @@ export type {
 } from './area-controllers';
 export { workspaceAreas, type AreaAvailability, type AreaEntry } from './areas';
 export type { OverviewJumpTarget, SelectionTarget } from './workspace-state';
+export {
+  bindOverviewToHost,
+  createOverviewController,
+  type OverviewController,
+  type OverviewControllerOptions,
+  type OverviewHost,
+} from './overview';

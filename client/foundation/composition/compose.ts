@@ -12,12 +12,22 @@ import {
   type SessionCalls,
 } from '../../access';
 import { createCustomerDirectory, customerCalls, type CustomerCalls } from '../../customers';
+import { erpCalls, type ErpCalls } from '../../erp';
 import { operationsCalls, type OperationsCalls } from '../../operations';
 import { createUpdateController, type UpdateController } from '../../updates';
+import {
+  bindOverviewToHost,
+  createOverviewController,
+  type OverviewController,
+} from '../../workspace';
 import { createWorkHolders, voluntaryLogoutBlock, type WorkHolders } from './logout-block';
 import { createUpdateNativeGuard } from './native-guard';
 
-export type HallwerkClient = ErpApiClient & SessionCalls & OperationsCalls & CustomerCalls;
+export type HallwerkClient = ErpApiClient &
+  SessionCalls &
+  OperationsCalls &
+  CustomerCalls &
+  ErpCalls;
 
 export interface ReadyRuntime {
   readonly kind: 'ready';
@@ -26,6 +36,7 @@ export interface ReadyRuntime {
   readonly access: AccessController;
   readonly host: ProductHost;
   readonly updates: UpdateController;
+  readonly overview: OverviewController;
 }
 
 export interface ComposeOptions {
@@ -39,8 +50,11 @@ export interface ComposeOptions {
 
 export function compose(core: ErpApiClient, options: ComposeOptions = {}): ReadyRuntime {
   const client = extendErpApiClient(
-    extendErpApiClient(extendErpApiClient(core, sessionCalls), operationsCalls),
-    customerCalls,
+    extendErpApiClient(
+      extendErpApiClient(extendErpApiClient(core, sessionCalls), operationsCalls),
+      customerCalls,
+    ),
+    erpCalls,
   );
 
   // 1. The work gate, with the access participant (holds no work).
@@ -75,6 +89,27 @@ export function compose(core: ErpApiClient, options: ComposeOptions = {}): Ready
   });
   updatesCreated = updates;
 
+  // 10. The overview (holds no work): it reports a lost session like the
+  // operations module, and its binder follows the host and the update controller.
+  gate.register({ id: 'overview', holdsWork: false });
+  const overview = createOverviewController({
+    client,
+    expectedProfile: 'erp.v3',
+    host: {
+      reportAuthenticationLoss: (failure, activation) =>
+        host.reportOperationsAuthenticationLoss(failure, activation),
+    },
+  });
+  const unbindOverview = bindOverviewToHost({ host, updates, overview });
+
+  // 11. The update controller's disposal ends the overview.
+  const stopFollowingUpdates = updates.subscribe(() => {
+    if (updates.getState().lifecycle !== 'disposed') return;
+    stopFollowingUpdates();
+    unbindOverview();
+    if (overview.getState().lifecycle !== 'disposed') overview.dispose();
+  });
+
   // 12. The ready record.
-  return { kind: 'ready', client, gate, access, host, updates };
+  return { kind: 'ready', client, gate, access, host, updates, overview };
 }
