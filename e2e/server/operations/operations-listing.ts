@@ -1,7 +1,9 @@
 // Pages of the three lists: filter, then keyset paging in list order. The
 // search follows the screens' hints: contacts by name, company, address and
 // contact persons; work orders by title and site. Every term of the search
-// must occur, in any letter case.
+// must occur, in any letter case; ß matches ss and an umlaut its two-letter
+// spelling (Weißenburger = WEISSENBURGER, Müller = Mueller), as German
+// users type on any keyboard.
 import type {
   ArchivedFilter,
   ContactCategory,
@@ -17,7 +19,13 @@ export type PageResult<T> =
   | { readonly kind: 'page'; readonly items: readonly T[]; readonly nextCursor: string | null }
   | { readonly kind: 'cursor'; readonly reading: Exclude<CursorReading['kind'], 'ok'> };
 
-const fold = (text: string) => text.normalize('NFC').toLocaleLowerCase('de-DE');
+const spelledOut: Readonly<Record<string, string>> = { ä: 'ae', ö: 'oe', ü: 'ue', ß: 'ss' };
+
+const fold = (text: string) =>
+  text
+    .normalize('NFC')
+    .toLocaleLowerCase('de-DE')
+    .replace(/[äöüß]/gu, (letter) => spelledOut[letter] ?? letter);
 
 export function searchTerms(search: string | null): readonly string[] {
   return search === null
