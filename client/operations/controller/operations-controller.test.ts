@@ -30,7 +30,6 @@ afterEach(async () => {
 
 const state = () => f.operations.getState();
 const contactsShown = (next: OperationsState) => next.contacts.status === 'ready';
-const listed = () => state().contacts.items.map((item) => item.displayName);
 const writes = () => f.requests().filter((entry) => entry.method !== 'GET');
 
 /** Waits until the server has received `count` operations requests. */
