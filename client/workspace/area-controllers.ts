@@ -1,5 +1,6 @@
 // What the workspace needs of the feature controllers it places. Each is the
 // smallest structural view; the features' own controller types satisfy them.
+import type { ArchiveController } from '../archive';
 import type { UpdateScreenController } from '../updates';
 
 /** A controller with one state record that screens read and subscribe to. */
@@ -16,7 +17,7 @@ export interface OverviewStateView {
 export type OverviewControllerView = ControllerStore<OverviewStateView>;
 export type OperationsControllerView = ControllerStore;
 export type ErpWorkspaceControllerView = ControllerStore;
-export type ArchiveControllerView = ControllerStore;
+export type ArchiveControllerView = ArchiveController;
 export type UpdateControllerView = UpdateScreenController;
 
 /** The controllers handed to the workspace; any of them may be absent. */

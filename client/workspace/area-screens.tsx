@@ -1,6 +1,7 @@
 // Which screen each area shows. Feature screens plug in by filling their row
 // of `areaScreens`; a row left empty shows the area's idle text instead.
 import type { ComponentType } from 'react';
+import { ArchiveScreen } from '../archive';
 import { UpdateScreen } from '../updates';
 import type {
   ArchiveControllerView,
@@ -57,7 +58,7 @@ export const areaScreens: AreaScreens = {
   overview: null,
   operations: null,
   erp: null,
-  archive: null,
+  archive: ArchiveScreen,
   updates: UpdateScreen,
 };
 

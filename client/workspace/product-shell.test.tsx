@@ -3,6 +3,7 @@ import { cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { act, useEffect } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
+import { createArchiveController } from '../archive';
 import { createUpdateController } from '../updates';
 import type { ControllerStore, WorkspaceControllers } from './area-controllers';
 import { areaScreens, type AreaScreens, type ErpAreaScreenProps } from './area-screens';
@@ -21,7 +22,14 @@ const allControllers: Required<WorkspaceControllers> = {
   overview: store({ activation: 7 }),
   operations: store({}),
   erp: store({}),
-  archive: store({}),
+  // Never bound to a session here, so it asks the server nothing.
+  archive: createArchiveController({
+    client: {
+      getVovazContext: () => new Promise(() => undefined),
+      listVovazRecords: () => new Promise(() => undefined),
+      getVovazRecord: () => new Promise(() => undefined),
+    },
+  }),
   // Without a native port: the update screen shows "Keine Updatefunktion".
   updates: createUpdateController(),
 };
@@ -238,7 +246,11 @@ describe('ProductShell idle areas', () => {
   // each area whose screen is not there yet.
   for (const controllers of [{}, allControllers]) {
     const given = Object.keys(controllers).length === 0 ? 'without' : 'with';
-    const idleCases = cases.filter((row) => given === 'without' || row.label !== 'Aktualisierung');
+    const idleCases = cases.filter(
+      (row) =>
+        given === 'without' ||
+        (row.label !== 'Aktualisierung' && row.label !== 'Importierter Bestand'),
+    );
     it.each(idleCases)(`shows the idle text of "$label" ${given} controllers`, async (row) => {
       const { user, container } = renderShell(controllers);
       await user.click(navButton(row.label));
@@ -250,6 +262,17 @@ describe('ProductShell idle areas', () => {
       expect(idle[0]?.textContent).toBe(row.idle);
     });
   }
+
+  it('shows the archive screen when the archive controller is there', async () => {
+    const { user } = renderShell(allControllers);
+    await user.click(navButton('Importierter Bestand'));
+    await screen.findByRole('heading', { level: 1, name: 'Importierter Bestand · nur lesen' });
+    expect(
+      screen.getByText('Der Bestand wird geladen, sobald die Sitzung freigegeben ist.', {
+        selector: '.pp-idle',
+      }),
+    ).toBeTruthy();
+  });
 
   it('puts the scope note of "updates" between its header and the update screen', async () => {
     const { user, container } = renderShell();

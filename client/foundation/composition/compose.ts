@@ -2,7 +2,7 @@
 // once and in a fixed order, and wired to each other. Each numbered step uses
 // the objects of the steps before it.
 import { extendErpApiClient, type ErpApiClient } from '../api';
-import { createProductHost, type ProductHost } from '../host';
+import { bindArchiveToHost, createProductHost, type ProductHost } from '../host';
 import { defaultNativeBridgeFactory, type NativeBridgeFactory } from '../update-port';
 import { createWorkGate, type WorkGate } from '../work-gate';
 import {
@@ -11,6 +11,13 @@ import {
   type AccessController,
   type SessionCalls,
 } from '../../access';
+import {
+  archiveParticipantId,
+  createArchiveController,
+  vovazCalls,
+  type ArchiveController,
+  type VovazCalls,
+} from '../../archive';
 import { createCustomerDirectory, customerCalls, type CustomerCalls } from '../../customers';
 import { erpCalls, type ErpCalls } from '../../erp';
 import { operationsCalls, type OperationsCalls } from '../../operations';
@@ -27,7 +34,8 @@ export type HallwerkClient = ErpApiClient &
   SessionCalls &
   OperationsCalls &
   CustomerCalls &
-  ErpCalls;
+  ErpCalls &
+  VovazCalls;
 
 export interface ReadyRuntime {
   readonly kind: 'ready';
@@ -36,6 +44,7 @@ export interface ReadyRuntime {
   readonly access: AccessController;
   readonly host: ProductHost;
   readonly updates: UpdateController;
+  readonly vovaz: ArchiveController;
   readonly overview: OverviewController;
 }
 
@@ -51,10 +60,13 @@ export interface ComposeOptions {
 export function compose(core: ErpApiClient, options: ComposeOptions = {}): ReadyRuntime {
   const client = extendErpApiClient(
     extendErpApiClient(
-      extendErpApiClient(extendErpApiClient(core, sessionCalls), operationsCalls),
-      customerCalls,
+      extendErpApiClient(
+        extendErpApiClient(extendErpApiClient(core, sessionCalls), operationsCalls),
+        customerCalls,
+      ),
+      erpCalls,
     ),
-    erpCalls,
+    vovazCalls,
   );
 
   // 1. The work gate, with the access participant (holds no work).
@@ -89,6 +101,19 @@ export function compose(core: ErpApiClient, options: ComposeOptions = {}): Ready
   });
   updatesCreated = updates;
 
+  // 5. The imported-data archive (holds no work); a lost session goes to the host.
+  gate.register({ id: archiveParticipantId, holdsWork: false });
+  const vovaz = createArchiveController({
+    client,
+    host: {
+      reportAuthenticationLoss: (failure, activation) =>
+        host.reportVovazAuthenticationLoss(failure, activation),
+    },
+  });
+
+  // 6. The archive follows the host and the update controller (pilot binder).
+  bindArchiveToHost({ controller: vovaz, host, updates });
+
   // 10. The overview (holds no work): it reports a lost session like the
   // operations module, and its binder follows the host and the update controller.
   gate.register({ id: 'overview', holdsWork: false });
@@ -111,5 +136,5 @@ export function compose(core: ErpApiClient, options: ComposeOptions = {}): Ready
   });
 
   // 12. The ready record.
-  return { kind: 'ready', client, gate, access, host, updates, overview };
+  return { kind: 'ready', client, gate, access, host, updates, vovaz, overview };
 }

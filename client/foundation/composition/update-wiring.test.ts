@@ -62,6 +62,7 @@ describe('composition order', () => {
       'register product-host',
       'register customers',
       'bridge',
+      'register quendal-vovaz',
       'register overview',
     ]);
   });
