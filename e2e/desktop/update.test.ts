@@ -1,13 +1,15 @@
-// Updating the program in the real window: the installed program (a copy of
-// this build's automation program in a temporary directory) checks the
-// update endpoint of the local build (https://localhost:8443/metadata.json),
-// downloads the next build signed with the local build's throwaway key,
-// installs it over itself and restarts into it. Needs port 8443, like the
-// test ERP server: never run both at once.
-import { spawnSync } from 'node:child_process';
+// Updating the program in the real window, against the test ERP server, which
+// publishes the releases at the build's update endpoint (its own origin,
+// https://localhost:8443): the installed program is a copy of this build's
+// automation program in a temporary directory; the next build is
+// hallwerk-automation-next, signed with the build's throwaway key. The
+// program's periodic check runs on its own clock (first after 60 s), so the
+// flows below are ordered around it. Needs port 8443.
+import { createHash } from 'node:crypto';
 import {
   chmodSync,
   copyFileSync,
+  mkdirSync,
   mkdtempSync,
   readFileSync,
   readlinkSync,
@@ -15,175 +17,175 @@ import {
   statSync,
   writeFileSync,
 } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { FileServer } from './file-server';
+import { startTestServer, type TestServer } from '../server/test-server';
+import { releaseBuild } from '../server/updates';
 import { descendantsAndSelf } from './process-tree';
-import { buildDir, WebDriver, type DesktopSession } from './webdriver';
+import { buildDir, DesktopSession, WebDriver } from './webdriver';
 import { namedWindows } from './x11';
 
-const product = 'hallwerk-desktop';
+const demo = { email: 'demo@hallwerk.example', password: 'hallwerk-demo' } as const;
 const productName = 'Quendal ERP Vovaz';
-const platform = process.arch === 'arm64' ? 'linux-aarch64' : 'linux-x86_64';
-const notes = 'Neue Funktionen und Fehlerbehebungen.';
-
-function versionOf(settingsDir: string): string {
-  const header = readFileSync(
-    join(buildDir(), 'generated', settingsDir, 'build_settings.h'),
-    'utf8',
-  );
-  const match = /version = "([^"]+)"/.exec(header);
-  if (match?.[1] === undefined) throw new Error(`no version in ${settingsDir}`);
-  return match[1];
-}
-
-const current = versionOf('settings');
-const next = versionOf('settings_next');
-
-/** Signs with the local build's throwaway key; the signature file's text. */
-function sign(file: string, trustedComment: string): string {
-  const signed = spawnSync(
-    'minisign',
-    [
-      '-S',
-      '-s',
-      join(buildDir(), 'dev/update.key'),
-      '-m',
-      file,
-      '-x',
-      `${file}.minisig`,
-      '-t',
-      trustedComment,
-    ],
-    { input: '', encoding: 'utf8', stdio: ['pipe', 'ignore', 'pipe'] },
-  );
-  if (signed.status !== 0) throw new Error(`minisign failed: ${signed.stderr}`);
-  return readFileSync(`${file}.minisig`, 'utf8');
-}
+const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
+const build = releaseBuild(buildDir());
+const shots = join(buildDir(), '..', 'screenshots');
 
 const work = mkdtempSync(join(tmpdir(), 'hallwerk-update-'));
 const home = join(work, 'home');
 const runtime = join(work, 'runtime');
-const www = join(work, 'www');
 const installed = join(work, 'app', 'hallwerk-automation');
-const packageName = `hallwerk-${next}-${platform}`;
-const nextBuild = readFileSync(join(buildDir(), 'hallwerk-automation-next'));
+const nextBuild = readFileSync(build.nextProgram);
+const environment = { HOME: home, XDG_RUNTIME_DIR: runtime, XDG_CACHE_HOME: undefined };
 
-let server: FileServer;
-let driver: WebDriver;
-let session: DesktopSession;
+const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+const sha256 = (bytes: Buffer) => createHash('sha256').update(bytes).digest('hex');
 
-/** Publishes the next build as the local update server's release. */
-function publish(): void {
-  const packagePath = join(www, packageName);
-  writeFileSync(packagePath, nextBuild);
-  const packageSignature = sign(
-    packagePath,
-    `hallwerk-update package product=${product} version=${next} platform=${platform}`,
-  );
-  const metadata = {
-    version: next,
-    notes,
-    platforms: {
-      [platform]: {
-        url: `https://localhost:8443/${packageName}`,
-        size: nextBuild.length,
-        signature: Buffer.from(packageSignature).toString('base64'),
-      },
-    },
-  };
-  const metadataPath = join(www, 'metadata.json');
-  writeFileSync(metadataPath, JSON.stringify(metadata, null, 2));
-  sign(metadataPath, `hallwerk-update metadata product=${product} version=${next}`);
-}
+const axeSource = readFileSync(
+  createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
+  'utf8',
+);
 
-beforeAll(async () => {
-  for (const dir of [home, runtime, www, join(work, 'app')]) {
-    spawnSync('mkdir', ['-p', dir]);
-  }
-  copyFileSync(join(buildDir(), 'hallwerk-automation'), installed);
-  chmodSync(installed, 0o755);
-  publish();
-  try {
-    server = await FileServer.start(www, 8443);
-  } catch (error) {
-    throw new Error('the update server needs port 8443, the address the local build names', {
-      cause: error,
+/** The element commands the flows need, on top of the shared session helper. */
+class Window {
+  constructor(
+    readonly session: DesktopSession,
+    private readonly base: string,
+  ) {}
+
+  private async call(path: string, method: string, body?: unknown): Promise<unknown> {
+    const response = await fetch(`${this.base}${path}`, {
+      method,
+      headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
     });
-  }
-  driver = await WebDriver.start({
-    env: { HOME: home, XDG_RUNTIME_DIR: runtime, XDG_CACHE_HOME: undefined },
-  });
-  session = await driver.newSession(installed);
-});
-
-afterAll(async () => {
-  await session?.close().catch(() => undefined);
-  await driver?.stop();
-  await server?.stop();
-  rmSync(work, { recursive: true, force: true });
-});
-
-interface UpdateRun {
-  readonly candidate?: Record<string, unknown>;
-  readonly events?: readonly { event: string; data?: Record<string, unknown> }[];
-  readonly eventsAtAnswer?: number;
-  readonly downloaded?: unknown;
-  readonly installed?: unknown;
-  readonly error?: string;
-}
-
-// The page's own path to the shell: the invoke channel, and native events
-// through window.__hallwerkNative (installed here the way the bridge core
-// installs it, unless the page has done so already).
-const updateInPage = `
-  const post = (message) => window.webkit.messageHandlers.hallwerk.postMessage(message);
-  const events = [];
-  const channel = 41;
-  if (Object.hasOwn(window, '__hallwerkNative')) throw new Error('the page already owns the event dispatcher');
-  Object.defineProperty(window, '__hallwerkNative', {
-    value: Object.freeze({
-      dispatch: (id, payload) => { if (id === channel) events.push(JSON.parse(payload)); },
-    }),
-  });
-  try {
-    const candidate = await post({ command: 'updater.check', args: { timeout: 15000 } });
-    const downloaded = await post({
-      command: 'updater.download',
-      args: { rid: candidate.rid, onEvent: channel, timeout: 120000 },
-    });
-    // Every event is delivered before the answer.
-    const eventsAtAnswer = events.length;
-    const installed = await post({ command: 'updater.install', args: { rid: candidate.rid } });
-    return { candidate, events, eventsAtAnswer, downloaded, installed };
-  } catch (error) {
-    return { events, error: error instanceof Error ? error.message : String(error) };
-  }`;
-
-/** The program the driver started, found by the file it runs from. */
-function programPid(): number {
-  const pid = descendantsAndSelf(driver.pid).find((candidate) => {
-    try {
-      return readlinkSync(`/proc/${candidate}/exe`).startsWith(installed);
-    } catch {
-      return false;
+    const answer = (await response.json()) as { value?: { message?: string } };
+    if (!response.ok) {
+      throw new Error(`${method} ${path}: ${answer.value?.message ?? response.status}`);
     }
-  });
-  if (pid === undefined) throw new Error('the installed program is not running');
-  return pid;
+    return answer.value;
+  }
+
+  async find(xpath: string): Promise<string> {
+    const found = (await this.call('/element', 'POST', {
+      using: 'xpath',
+      value: xpath,
+    })) as Record<string, string>;
+    const id = found[elementKey];
+    if (id === undefined) throw new Error(`no element for ${xpath}`);
+    return id;
+  }
+
+  async click(xpath: string): Promise<void> {
+    await this.call(`/element/${await this.find(xpath)}/click`, 'POST', {});
+  }
+
+  async type(xpath: string, text: string): Promise<void> {
+    await this.call(`/element/${await this.find(xpath)}/value`, 'POST', { text });
+  }
+
+  /** Polls a script body until it returns a truthy value. */
+  async until<T>(script: string, what: string, timeoutMs = 20_000): Promise<T> {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await this.session.execute<T>(script);
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+      await sleep(100);
+    }
+  }
+
+  text(selector: string): Promise<string | null> {
+    return this.session.execute<string | null>(
+      'return document.querySelector(arguments[0])?.textContent ?? null;',
+      [selector],
+    );
+  }
 }
 
-async function until(
-  condition: () => boolean | Promise<boolean>,
-  what: string,
-  timeoutMs = 20_000,
-): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (!(await condition())) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((done) => setTimeout(done, 100));
+/** A button of the update screen by its label. */
+const updateButton = (label: string) =>
+  `//section[contains(@class,'erp-update')]//button[normalize-space()='${label}']`;
+const navButton = (label: string) =>
+  `//nav//button[contains(@class,'nav-item')][.//span[@class='nav-label' and normalize-space()='${label}']]`;
+const topBarButton = (label: string) =>
+  `//header[contains(@class,'access-topbar')]//button[normalize-space()='${label}']`;
+
+const headlineIs = (title: string) =>
+  `return document.querySelector('.erp-update .up-title')?.textContent === ${JSON.stringify(title)};`;
+
+interface ScreenView {
+  readonly title: string | null;
+  readonly status: string | null;
+  readonly running: string | null;
+  readonly offered: string | null;
+  readonly notes: string | null;
+  readonly actions: string[];
+  readonly focused: string | null;
+}
+
+function view(window: Window): Promise<ScreenView> {
+  return window.session.execute<ScreenView>(`
+    const section = document.querySelector('section.erp-update');
+    const entries = [...(section?.querySelectorAll('.up-versions > div') ?? [])];
+    const value = (label) =>
+      entries.find((entry) => entry.querySelector('dt')?.textContent === label)?.querySelector('dd')?.textContent ?? null;
+    return {
+      title: section?.querySelector('.up-title')?.textContent ?? null,
+      status: section?.querySelector('.up-status')?.textContent ?? null,
+      running: value('Laufende Version'),
+      offered: value('Neue Version'),
+      notes: section?.querySelector('.up-notes-text')?.textContent ?? null,
+      actions: [...(section?.querySelectorAll('.up-actions button') ?? [])].map((b) => b.textContent),
+      focused: document.activeElement?.textContent ?? null,
+    };`);
+}
+
+/** axe-core in the window, injected through WebDriver (the page's policy stays as it is). */
+async function axeViolations(window: Window): Promise<string[]> {
+  await window.session.execute(`${axeSource}; window.axe = axe; return true;`);
+  const violations = await window.session.evaluate<{ id: string; targets: string[] }[]>(`
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => ({ id: v.id, targets: v.nodes.map((n) => n.target.join(' ')) }));`);
+  return violations.map((violation) => `${violation.id}: ${violation.targets.join(', ')}`);
+}
+
+/** Screenshots at the window's default size and at its smallest, then back. */
+async function shoot(window: Window, state: string): Promise<void> {
+  mkdirSync(shots, { recursive: true });
+  for (const size of [
+    { width: 1280, height: 800 },
+    { width: 900, height: 640 },
+  ]) {
+    await window.session.setWindowRect(size);
+    await sleep(300);
+    writeFileSync(
+      join(shots, `desktop-update-${state}-${size.width}x${size.height}.png`),
+      await window.session.screenshot(),
+    );
   }
+  await window.session.setWindowRect({ width: 1280, height: 800 });
+}
+
+async function checkScreen(window: Window, state: string): Promise<void> {
+  await shoot(window, state);
+  expect({ state, violations: await axeViolations(window) }).toEqual({ state, violations: [] });
+}
+
+async function signIn(window: Window): Promise<void> {
+  await window.until(
+    `return document.querySelector('main.access-login h1')?.textContent === 'Anmelden';`,
+    'the sign-in page',
+  );
+  await window.type(`//input[@name='email']`, demo.email);
+  await window.type(`//input[@name='password']`, demo.password);
+  await window.click(`//div[contains(@class,'access-actions')]//button[@type='submit']`);
+  await window.until(
+    `return document.querySelector('main.access-main') !== null;`,
+    'the workspace',
+  );
 }
 
 function exeOf(pid: number): string | null {
@@ -194,62 +196,287 @@ function exeOf(pid: number): string | null {
   }
 }
 
+async function until(
+  condition: () => boolean | Promise<boolean>,
+  what: string,
+  timeoutMs = 20_000,
+): Promise<void> {
+  const end = Date.now() + timeoutMs;
+  while (!(await condition())) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+let server: TestServer;
+let driver: WebDriver;
+let window: Window;
+let startedAt = 0;
+
+async function openInstalled(): Promise<void> {
+  driver = await WebDriver.start({ env: environment });
+  startedAt = Date.now();
+  const response = await fetch(`${driver.url}/session`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({
+      capabilities: {
+        alwaysMatch: { 'webkitgtk:browserOptions': { binary: installed, args: [] } },
+      },
+    }),
+  });
+  const { value } = (await response.json()) as {
+    value: { sessionId: string; capabilities: Record<string, unknown> };
+  };
+  window = new Window(
+    new DesktopSession(driver.url, value.sessionId, value.capabilities),
+    `${driver.url}/session/${value.sessionId}`,
+  );
+}
+
+/** The program the driver started, found by the file it runs from. */
+function programPid(): number {
+  const pid = descendantsAndSelf(driver.pid).find((candidate) =>
+    (exeOf(candidate) ?? '').startsWith(installed),
+  );
+  if (pid === undefined) throw new Error('the installed program is not running');
+  return pid;
+}
+
+beforeAll(async () => {
+  for (const dir of [home, runtime, join(work, 'app')]) mkdirSync(dir, { recursive: true });
+  copyFileSync(build.program, installed);
+  chmodSync(installed, 0o755);
+  try {
+    server = await startTestServer({
+      port: 8443,
+      host: '127.0.0.1',
+      releases: { buildDir: buildDir(), publish: 'tampered' },
+    });
+  } catch (error) {
+    throw new Error('the test ERP server needs port 8443, the address the local build names', {
+      cause: error,
+    });
+  }
+  await openInstalled();
+});
+
+afterAll(async () => {
+  await window?.session.close().catch(() => undefined);
+  await driver?.stop();
+  await server?.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
 describe('updating the program in its window', () => {
-  it('checks, downloads with progress events and installs the next signed build', async () => {
-    const run = await session.evaluate<UpdateRun>(updateInPage);
-    expect(run.error).toBeUndefined();
-    expect(run.candidate).toMatchObject({ currentVersion: current, version: next, body: notes });
-    expect(typeof run.candidate?.rid).toBe('number');
-    expect(run.downloaded).toBeNull();
-    expect(run.installed).toBeNull();
+  it('shows the running version unasked and refuses a tampered package', async () => {
+    await signIn(window);
+    await window.click(navButton('Aktualisierung'));
+    await window.until(headlineIs('Aktualisierung'), 'the update screen');
+    await window.until(
+      `return document.querySelector('.up-version dd')?.textContent === ${JSON.stringify(build.version)};`,
+      'the running version',
+    );
+    await checkScreen(window, 'idle');
 
-    const events = run.events ?? [];
-    expect(run.eventsAtAnswer).toBe(events.length);
-    expect(events[0]).toEqual({ event: 'Started', data: { contentLength: nextBuild.length } });
-    expect(events.at(-1)).toEqual({ event: 'Finished' });
-    const progress = events.slice(1, -1);
-    expect(progress.length).toBeGreaterThan(0);
-    expect(progress.every((event) => event.event === 'Progress')).toBe(true);
-    const received = progress.reduce((sum, event) => sum + Number(event.data?.chunkLength), 0);
-    expect(received).toBe(nextBuild.length);
-
-    expect(readFileSync(installed).equals(nextBuild)).toBe(true);
-    expect(statSync(installed).mode & 0o777).toBe(0o755);
+    const before = sha256(readFileSync(installed));
+    await window.click(updateButton('Nach Aktualisierung suchen'));
+    await window.until(headlineIs('Aktualisierung verfügbar'), 'the offer');
+    await window.click(updateButton('Herunterladen'));
+    await window.until(headlineIs('Herunterladen fehlgeschlagen'), 'the refused package');
+    expect(await view(window)).toMatchObject({
+      status:
+        'Die Herkunft der Aktualisierung konnte nicht bestätigt werden. Sie wurde nicht installiert.',
+      actions: ['Erneut suchen'],
+    });
+    expect(await window.text('.up-notice-problem')).toBe(
+      'Die Herkunft der Aktualisierung konnte nicht bestätigt werden. Sie wurde nicht installiert.',
+    );
+    await checkScreen(window, 'download-failed');
+    expect(sha256(readFileSync(installed))).toBe(before);
   });
 
-  it('restarts into the installed version', async () => {
+  it('finds nothing newer when the running version is offered again', async () => {
+    server.releases.publish('running');
+    await window.click(updateButton('Erneut suchen'));
+    await window.until(headlineIs('Alles aktuell'), '"Alles aktuell"');
+    expect(await view(window)).toMatchObject({
+      status: 'Es liegt keine neuere Fassung vor.',
+      offered: null,
+      actions: ['Erneut suchen'],
+    });
+    await checkScreen(window, 'current');
+  });
+
+  it('finds the next build with the first periodic check, unprompted', async () => {
+    server.releases.publish('next');
+    await window.click(navButton('Übersicht'));
+    // The first periodic check runs 60 s after the page started.
+    const marker = await window.until<string>(
+      `return document.querySelector('nav .up-nav-marker')?.closest('button')?.textContent;`,
+      'the update marker',
+      Math.max(5_000, startedAt + 75_000 - Date.now()),
+    );
+    expect(marker).toBe('Aktualisierung, Aktualisierung bereit');
+    expect(Date.now() - startedAt).toBeGreaterThanOrEqual(55_000);
+    const checks = server.requests().filter((request) => request.path === '/metadata.json');
+    // Two searches by hand, then the periodic one.
+    expect(checks).toHaveLength(3);
+  }, 120_000);
+
+  it('shows the notes and downloads with a moving bar', async () => {
+    await window.click(navButton('Aktualisierung'));
+    await window.until(headlineIs('Aktualisierung verfügbar'), 'the offer');
+    const offer = await view(window);
+    expect(offer).toMatchObject({
+      running: build.version,
+      offered: build.nextVersion,
+      actions: ['Herunterladen', 'Erneut suchen'],
+    });
+    expect(offer.notes).toContain('Wartungsplan für Sitz- und Plattformlifte');
+    expect(offer.notes?.split('\n')).toHaveLength(3);
+    await checkScreen(window, 'available');
+
+    await window.click(updateButton('Herunterladen'));
+    const seen: { value: number | null; text: string | null }[] = [];
+    const end = Date.now() + 60_000;
+    for (;;) {
+      const sample = await window.session.execute<{
+        value: number | null;
+        text: string | null;
+        title: string | null;
+      }>(`
+        const bar = document.querySelector('progress.up-progress-bar');
+        return {
+          value: bar === null ? null : bar.value,
+          text: document.querySelector('.up-progress-text')?.textContent ?? null,
+          title: document.querySelector('.up-title')?.textContent ?? null,
+        };`);
+      if (sample.title !== 'Aktualisierung verfügbar') break;
+      seen.push({ value: sample.value, text: sample.text });
+      if (
+        sample.value !== null &&
+        sample.value > 30 &&
+        sample.value < 70 &&
+        seen.length % 5 === 0
+      ) {
+        await shoot(window, 'downloading');
+      }
+      if (Date.now() > end) throw new Error('the download did not end');
+      await sleep(40);
+    }
+    const values = seen.map((sample) => sample.value).filter((value) => value !== null);
+    expect(values.some((value) => value > 0 && value < 100)).toBe(true);
+    // The bar never goes back.
+    expect(values).toEqual([...values].sort((a, b) => a - b));
+    const texts = seen.map((sample) => sample.text ?? '');
+    expect(texts.some((text) => /^\d+(,\d)? (Byte|KB|MB) von \d+,\d MB geladen$/.test(text))).toBe(
+      true,
+    );
+    await window.until(headlineIs('Aktualisierung geladen'), 'the downloaded update');
+    expect(await view(window)).toMatchObject({
+      actions: ['Jetzt installieren', 'Später'],
+      focused: 'Jetzt installieren',
+    });
+    await checkScreen(window, 'downloaded');
+  }, 90_000);
+
+  it('lets the update wait with "Später" and shows it again', async () => {
+    await window.click(updateButton('Später'));
+    await window.until(
+      `return document.querySelector('.up-collapsed') !== null;`,
+      'the collapsed view',
+    );
+    expect((await view(window)).focused).toBe('Aktualisierung anzeigen');
+    await checkScreen(window, 'later');
+    await window.click(updateButton('Aktualisierung anzeigen'));
+    await window.until(`return document.querySelector('.up-panel') !== null;`, 'the panel');
+    expect((await view(window)).focused).toBe('Jetzt installieren');
+  });
+
+  it('refuses the installation during a held session check', async () => {
+    server.script({ method: 'GET', path: '/api/v1/auth/session', delayMs: 6_000 });
+    await window.click(topBarButton('Sitzung prüfen'));
+    await sleep(300);
+    await window.click(updateButton('Jetzt installieren'));
+    const refusal =
+      'Die Installation wurde nicht gestartet, damit keine Arbeit verloren geht. Die Anmeldung ändert sich gerade.';
+    await window.until(
+      `return document.querySelector('.up-notice-safety')?.textContent === ${JSON.stringify(refusal)};`,
+      'the safety notice',
+    );
+    expect(await view(window)).toMatchObject({
+      title: 'Aktualisierung geladen',
+      status: refusal,
+      actions: ['Jetzt installieren', 'Später'],
+      focused: refusal,
+    });
+    await checkScreen(window, 'install-refused');
+    expect(readFileSync(installed).equals(readFileSync(build.program))).toBe(true);
+    // The session check ends; nothing holds the installation back any more.
+    await until(() => server.pendingFaults().length === 0, 'the held session check', 10_000);
+    await sleep(6_500);
+  });
+
+  it('installs the next build', async () => {
+    await window.click(updateButton('Jetzt installieren'));
+    await window.until(headlineIs('Neustart erforderlich'), 'the installed update');
+    expect(await view(window)).toMatchObject({
+      status:
+        'Die Aktualisierung ist installiert. Die neue Fassung läuft erst nach einem Neustart des Programms.',
+      actions: ['Jetzt neu starten'],
+      focused: 'Jetzt neu starten',
+    });
+    expect(readFileSync(installed).equals(nextBuild)).toBe(true);
+    expect(statSync(installed).mode & 0o777).toBe(0o755);
+    await checkScreen(window, 'restart-required');
+  });
+
+  it('asks for a restart by hand when the installed file cannot be started', async () => {
+    chmodSync(installed, 0o644);
+    await window.click(updateButton('Jetzt neu starten'));
+    await window.until(headlineIs('Bitte von Hand neu starten'), 'the manual-restart notice');
+    expect(await view(window)).toMatchObject({
+      status:
+        'Die neue Fassung ist installiert, der automatische Neustart hat aber nicht geklappt. Beenden Sie das Programm wie gewohnt über das Menü, sobald Ihre Arbeit gespeichert ist, und starten Sie es dann erneut.',
+      actions: ['Jetzt neu starten'],
+    });
+    expect(await window.text('.up-notice-manual h3')).toBe('Bitte von Hand neu starten');
+    await checkScreen(window, 'manual-restart');
+    // The program still runs its old image.
+    expect(exeOf(programPid())).toBe(`${installed} (deleted)`);
+  });
+
+  it('restarts into the new version once the file is restored', async () => {
+    chmodSync(installed, 0o755);
     const pid = programPid();
-    // The running image is the replaced file until the restart.
-    expect(exeOf(pid)).toBe(`${installed} (deleted)`);
-    // The process is replaced right away, so the answer to this script may
-    // never arrive.
-    await session
+    // The process is replaced at once, so this script's answer may never come.
+    await window.session
       .execute(
-        `setTimeout(() => window.webkit.messageHandlers.hallwerk.postMessage({ command: 'process.restart' }), 100);
+        `setTimeout(() => [...document.querySelectorAll('.up-actions button')]
+           .find((b) => b.textContent === 'Jetzt neu starten')?.click(), 100);
          return true;`,
       )
       .catch(() => undefined);
-    // The same process now runs the installed file and shows the window again.
     await until(() => exeOf(pid) === installed, 'the restart');
     await until(
-      async () => (await namedWindows()).some((window) => window.name === productName),
+      async () => (await namedWindows()).some((shown) => shown.name === productName),
       'the window of the restarted program',
     );
 
-    // The restart ended the WebDriver session with the old image; the
-    // restarted program is ended here and the installed path started anew
-    // in a fresh session.
+    // The restart ended the automation session with the old image: the
+    // restarted program is ended and the installed file started anew.
     process.kill(pid, 'SIGTERM');
     await until(() => exeOf(pid) === null, 'the restarted program to end');
     await driver.stop();
-    driver = await WebDriver.start({
-      env: { HOME: home, XDG_RUNTIME_DIR: runtime, XDG_CACHE_HOME: undefined },
-    });
-    session = await driver.newSession(installed);
-    expect(session.capabilities.browserVersion).toBe(next);
-    const version = await session.evaluate<unknown>(
-      `return await window.webkit.messageHandlers.hallwerk.postMessage({ command: 'app.version' });`,
+    await openInstalled();
+    expect(window.session.capabilities.browserVersion).toBe(build.nextVersion);
+    await signIn(window);
+    await window.click(navButton('Aktualisierung'));
+    await window.until(
+      `return document.querySelector('.up-version dd')?.textContent === ${JSON.stringify(build.nextVersion)};`,
+      'the new running version',
     );
-    expect(version).toBe(next);
-  });
+    await checkScreen(window, 'new-version');
+  }, 90_000);
 });
