@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Desktop benchmark: start-up time to the load event and memory of the shell's
 # real window beside the same UI in a Chromium --app window, plus the asset
-# table's stored and served bytes. Not part of `make test`.
+# table's stored and served bytes; then the contract figures of the feature
+# modules (e2e/bench/*.bench.ts). Not part of `make test`.
 # Usage: scripts/bench.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export HALLWERK_BUILD_DIR=${1:-build/shell}
 export NO_AT_BRIDGE=1 GTK_A11Y=none DBUS_SESSION_BUS_ADDRESS=disabled:
+npx tsx e2e/bench/operations-contract.bench.ts
 exec xvfb-run -a -s '-screen 0 1600x1000x24' npx tsx e2e/desktop/bench.ts
