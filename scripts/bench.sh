@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Desktop benchmark: start-up time to the load event and memory of the shell's
-# real window beside the same UI in a Chromium --app window, plus the asset
-# table's stored and served bytes; then the contract figures of the feature
-# modules (e2e/bench/*.bench.ts). Not part of `make test`.
+# Benchmarks: first the contract figures of the feature modules
+# (e2e/bench/*.bench.ts), then the desktop: start-up time to the load event
+# and memory of the shell's real window beside the same UI in a Chromium --app
+# window, plus the asset table's stored and served bytes. Not part of
+# `make test`.
 # Usage: scripts/bench.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
