@@ -144,7 +144,12 @@ function Panel({
       <dl className="up-versions">
         <div className="up-version">
           <dt>Laufende Version</dt>
-          <dd aria-live="polite">{runningVersionText(state.runningVersion)}</dd>
+          <dd
+            aria-live="polite"
+            className={state.runningVersion.kind === 'known' ? undefined : 'up-version-missing'}
+          >
+            {runningVersionText(state.runningVersion)}
+          </dd>
         </div>
         {state.offeredVersion !== null ? (
           <div className="up-version up-version-offered">
