@@ -546,6 +546,22 @@ describe('writes', () => {
         'REFERENCE_IN_USE',
       ],
       [
+        'an active draft of an archived contact',
+        () =>
+          client.replaceOperationalWorkOrder(
+            w.jaegerDiscarded,
+            {
+              expectedVersion: 2,
+              workOrder: {
+                ...workOrderCreate({ contactId: c.jaeger, contactPersonId: p.jaegerTochter }),
+                archived: false,
+              },
+            },
+            key(),
+          ),
+        'REFERENCE_ARCHIVED',
+      ],
+      [
         'a draft taken over into the ERP',
         () =>
           client.replaceOperationalWorkOrder(
@@ -576,6 +592,19 @@ describe('writes', () => {
       });
     }
     expect(revisions()).toEqual(before);
+    // Archiving the draft of an archived contact is allowed.
+    const archivedDraft = await client.replaceOperationalWorkOrder(
+      w.jaegerDiscarded,
+      {
+        expectedVersion: 2,
+        workOrder: {
+          ...workOrderCreate({ contactId: c.jaeger, contactPersonId: p.jaegerTochter }),
+          archived: true,
+        },
+      },
+      key(),
+    );
+    expect(archivedDraft.workOrder).toMatchObject({ version: 3, archived: true });
   });
 });
 

@@ -126,6 +126,11 @@ export class OperationsStore {
     this.#seed = seed;
   }
 
+  /** Fills the store now rather than on first use (the demo server, before it listens). */
+  prepare(): void {
+    this.#ready();
+  }
+
   #ready(): void {
     const seed = this.#seed;
     if (seed === null) return;
