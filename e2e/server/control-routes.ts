@@ -2,6 +2,7 @@
 // process (the desktop smoke test): faults, clock, users, sessions, limits
 // and the request log. Off unless the server is started with control on.
 import { publicUser } from './accounts';
+import { erpControlRoute } from './erp';
 import { operationsControlRoute } from './operations';
 import type { TestServer } from './test-server';
 import type { ScriptedFault } from './faults';
@@ -70,6 +71,15 @@ export async function controlRoutes(
         server.operations,
         method,
         path.slice(`${controlPrefix}operations`.length),
+        body,
+      );
+      if (reply !== null) return reply;
+    }
+    if (path.startsWith(`${controlPrefix}erp/`)) {
+      const reply = erpControlRoute(
+        server.erp,
+        method,
+        path.slice(`${controlPrefix}erp`.length),
         body,
       );
       if (reply !== null) return reply;

@@ -4,7 +4,9 @@
 //                              [--publish next|running|tampered|none] [--release-build DIR]
 //                              [--release-program FILE] [--release-next-program FILE]
 import { parseArgs } from 'node:util';
+import { officeOperationsPermissions, officeUser } from './erp';
 import { demoUser, secondUser } from './fixtures';
+import { defaultOperationsPermissions } from './operations';
 import { startTestServer } from './test-server';
 import { defaultTlsFiles } from './tls';
 import { publications, type Publication } from './updates';
@@ -67,7 +69,13 @@ try {
     host: parsed.host,
     tls: { certPath: parsed.cert, keyPath: parsed.key },
     origins: parsed.origin,
-    users: parsed.demo ? [demoUser, secondUser] : [],
+    users: parsed.demo ? [demoUser, secondUser, officeUser] : [],
+    operations: {
+      permissions: {
+        ...defaultOperationsPermissions,
+        [officeUser.id ?? '']: officeOperationsPermissions,
+      },
+    },
     control: parsed.control,
     releases: {
       publish,
@@ -84,6 +92,7 @@ try {
   if (parsed.demo) {
     console.log(`demo user: ${demoUser.email} / ${demoUser.password}`);
     console.log(`second user: ${secondUser.email} / ${secondUser.password}`);
+    console.log(`office user (no finance): ${officeUser.email} / ${officeUser.password}`);
   }
   if (parsed.control) console.log(`control endpoints: ${server.url}/__control/`);
   console.log(`listening on https://localhost:${server.port}`);

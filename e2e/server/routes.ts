@@ -5,6 +5,7 @@ import type { Accounts, Session } from './accounts';
 import type { ArchiveStore } from './archive/archive-store';
 import type { ServerClock } from './clock';
 import type { CustomerDirectory } from './customers/customer-directory';
+import type { ErpStore } from './erp';
 import type { OperationsService } from './operations';
 import type { SignInLimiter } from './rate-limit';
 import type { Reply } from './replies';
@@ -20,6 +21,8 @@ export interface ServerState {
   readonly customers: CustomerDirectory;
   readonly archive: ArchiveStore;
   readonly operations: OperationsService;
+  /** The ERP records; contacts and work orders are the operations store's. */
+  readonly erp: ErpStore;
   /** The update releases published at the build's update endpoint. */
   readonly releases: ReleaseStore;
 }

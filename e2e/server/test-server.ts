@@ -18,6 +18,13 @@ import { controlRoutes, controlPrefix } from './control-routes';
 import { CorsPolicy } from './cors';
 import { CustomerDirectory } from './customers/customer-directory';
 import { customerRoutes } from './customers/customer-routes';
+import {
+  createErpControls,
+  createSeededErpStore,
+  employeeRoutes,
+  erpRoutes,
+  type ErpControls,
+} from './erp';
 import { FaultScript, type ScriptedFault } from './faults';
 import {
   createOperationsControls,
@@ -99,6 +106,8 @@ export interface TestServer {
   readonly archive: ArchiveStore;
   /** Operational contacts and work-order drafts: the store and what tests do behind the client's back. */
   readonly operations: OperationsControls;
+  /** The ERP records and what tests do behind the client's back (module off, erp.v2, another user's edit…). */
+  readonly erp: ErpControls;
   /** The update releases: publish the next build, the running version, a tampered package or none. */
   readonly releases: ReleaseStore;
 
@@ -114,10 +123,13 @@ const featureRoutes: readonly Route[] = [
   ...customerRoutes,
   ...archiveRoutes,
   ...operationsRoutes,
+  ...erpRoutes,
+  ...employeeRoutes,
   ...releaseRoutes,
 ];
 
-const maxRequestBytes = 1024 * 1024;
+// An ERP upload carries up to 8 MiB of content as Base64 (about 11.2 MB) inside its command.
+const maxRequestBytes = 16 * 1024 * 1024;
 
 function readBody(request: IncomingMessage): Promise<string | null> {
   return new Promise((resolve, reject) => {
@@ -144,6 +156,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
   const customers = new CustomerDirectory();
   const archive = new ArchiveStore(options.archive);
   const operations = new OperationsService(createSeededOperationsStore(options.operations), clock);
+  const erp = createSeededErpStore(operations.store);
   let url = '';
   const releases = new ReleaseStore(options.releases ?? {}, () => url);
   const state: ServerState = {
@@ -154,6 +167,7 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     customers,
     archive,
     operations,
+    erp,
     releases,
   };
   const faults = new FaultScript();
@@ -340,6 +354,11 @@ export async function startTestServer(options: TestServerOptions = {}): Promise<
     archive,
     operations: createOperationsControls(
       operations,
+      (email) => accounts.users().find((user) => user.email === email.toLowerCase())?.id,
+    ),
+    erp: createErpControls(
+      erp,
+      clock,
       (email) => accounts.users().find((user) => user.email === email.toLowerCase())?.id,
     ),
     requests: () => [...log],

@@ -19,7 +19,7 @@ import {
   type VovazCalls,
 } from '../../archive';
 import { createCustomerDirectory, customerCalls, type CustomerCalls } from '../../customers';
-import { erpCalls, type ErpCalls } from '../../erp';
+import { employeeCalls, erpCalls, type EmployeeCalls, type ErpCalls } from '../../erp';
 import { operationsCalls, type OperationsCalls } from '../../operations';
 import { createUpdateController, type UpdateController } from '../../updates';
 import {
@@ -35,6 +35,7 @@ export type HallwerkClient = ErpApiClient &
   OperationsCalls &
   CustomerCalls &
   ErpCalls &
+  EmployeeCalls &
   VovazCalls;
 
 export interface ReadyRuntime {
@@ -61,10 +62,13 @@ export function compose(core: ErpApiClient, options: ComposeOptions = {}): Ready
   const client = extendErpApiClient(
     extendErpApiClient(
       extendErpApiClient(
-        extendErpApiClient(extendErpApiClient(core, sessionCalls), operationsCalls),
-        customerCalls,
+        extendErpApiClient(
+          extendErpApiClient(extendErpApiClient(core, sessionCalls), operationsCalls),
+          customerCalls,
+        ),
+        erpCalls,
       ),
-      erpCalls,
+      employeeCalls,
     ),
     vovazCalls,
   );
