@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks: first the contract figures of the feature modules
-# (e2e/bench/*.bench.ts), then the desktop: start-up time to the load event
+# (e2e/bench/*.bench.ts), the update steps in the real window, then the
+# desktop: start-up time to the load event
 # and memory of the shell's real window beside the same UI in a Chromium --app
 # window, plus the asset table's stored and served bytes. Not part of
 # `make test`.
@@ -10,4 +11,6 @@ cd "$(dirname "$0")/.."
 export HALLWERK_BUILD_DIR=${1:-build/shell}
 export NO_AT_BRIDGE=1 GTK_A11Y=none DBUS_SESSION_BUS_ADDRESS=disabled:
 npx tsx e2e/bench/operations-contract.bench.ts
+# Updates in the real window against the test ERP server (needs port 8443).
+xvfb-run -a -s '-screen 0 1600x1000x24' npx tsx e2e/bench/updates.bench.ts
 exec xvfb-run -a -s '-screen 0 1600x1000x24' npx tsx e2e/desktop/bench.ts
