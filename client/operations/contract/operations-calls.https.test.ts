@@ -406,6 +406,24 @@ describe('writes', () => {
     expect(first.contact.contactPersons[0]?.id).toMatch(/^[0-9a-f-]{36}$/);
   });
 
+  it('keeps keys per user: another user’s write under the same key is a write of its own', async () => {
+    const options = key();
+    const request = workOrderCreate({ contactId: seed.contacts.grossmann, contactPersonId: null });
+    const mine = await client.createOperationalWorkOrder(request, options);
+    fixture.server.operations.setPermissions(secondUser.email, [
+      'contacts.read',
+      'workOrders.read',
+      'workOrders.write',
+    ]);
+    try {
+      const monteur = await fixture.signedIn(secondUser);
+      const theirs = await monteur.createOperationalWorkOrder(request, options);
+      expect(theirs.workOrder.id).not.toBe(mine.workOrder.id);
+    } finally {
+      fixture.server.operations.setPermissions(secondUser.email, ['workOrders.read']);
+    }
+  });
+
   it('refuses the same key with another body and stores nothing', async () => {
     const options = key();
     await client.createOperationalContact(contactCreate(), options);
@@ -544,6 +562,31 @@ describe('writes', () => {
             key(),
           ),
         'REFERENCE_IN_USE',
+      ],
+      [
+        'a stored person of another contact',
+        () =>
+          client.replaceOperationalContact(
+            c.muehlbach,
+            {
+              ...withoutHaustechnik,
+              contact: {
+                ...withoutHaustechnik.contact,
+                contactPersons: [
+                  ...careHome.contactPersons.slice(0, 19),
+                  {
+                    id: p.thomasSchaefer,
+                    name: 'Thomas Schäfer',
+                    function: null,
+                    email: null,
+                    phone: null,
+                  },
+                ],
+              },
+            },
+            key(),
+          ),
+        'REFERENCE_NOT_FOUND',
       ],
       [
         'an active draft of an archived contact',
