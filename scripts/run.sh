@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Starts the scripted test ERP server in demo mode and opens the program
-# against it. Without a display the program runs under Xvfb; once the page
-# has painted, a screenshot of the window is written and its path printed.
-# KEEP=1 keeps the headless program running until Ctrl-C.
+# against it. The server also publishes the next build at the build's update
+# endpoint, and the program runs from a scratch copy, so that "Aktualisierung"
+# can update it without touching the build tree. Without a display the
+# program runs under Xvfb; once the page has painted, a screenshot of the
+# window is written and its path printed. KEEP=1 keeps the headless program
+# running until Ctrl-C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build/shell}
-app=$build_dir/hallwerk
 dev=$build_dir/dev
 # The test server listens where the build's default server address points.
 api=$(sed -n 's/.*api_origin = "\(.*\)";/\1/p' "$build_dir/generated/settings/build_settings.h")
@@ -20,15 +22,28 @@ mkdir -p "$shots"
 
 export NO_AT_BRIDGE=1 GTK_A11Y=none DBUS_SESSION_BUS_ADDRESS=disabled:
 
+# The program the person updates: a scratch copy, never the build tree's.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/hallwerk-run.XXXXXX")
+app=$scratch/hallwerk
+cp "$build_dir/hallwerk" "$app"
+
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  rm -rf "$scratch"
 }
 trap cleanup EXIT INT TERM
 
 log=build/test-server.log
-node --import tsx e2e/server/main.ts --demo --port "$port" --cert "$dev/tls.crt" --key "$dev/tls.key" >"$log" 2>&1 &
+# A local build signs its next build with its throwaway key; other builds publish nothing.
+releases=(--publish none)
+if [[ -f $dev/update.key && -x $build_dir/hallwerk-next ]]; then
+  releases=(--publish next --release-build "$build_dir" --release-program "$build_dir/hallwerk"
+    --release-next-program "$build_dir/hallwerk-next")
+fi
+node --import tsx e2e/server/main.ts --demo --port "$port" --cert "$dev/tls.crt" --key "$dev/tls.key" \
+  "${releases[@]}" >"$log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do
   grep -q '^listening on' "$log" && break
@@ -37,6 +52,7 @@ for _ in $(seq 1 100); do
 done
 grep -v '^listening on' "$log" || true
 echo "Test ERP server: https://localhost:$port"
+echo "Program: $app (a scratch copy; \"Aktualisierung\" updates it to the published next build)"
 
 if [[ -n ${DISPLAY:-} ]]; then
   "$app"
