@@ -90,6 +90,8 @@ try {
     console.log(`update release: ${publish} (${server.url}/metadata.json)`);
   }
   if (parsed.demo) {
+    // Fill the operations data now, so the program's first list does not wait for it.
+    server.operations.store.prepare();
     console.log(`demo user: ${demoUser.email} / ${demoUser.password}`);
     console.log(`second user: ${secondUser.email} / ${secondUser.password}`);
     console.log(`office user (no finance): ${officeUser.email} / ${officeUser.password}`);
