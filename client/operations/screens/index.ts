@@ -1,0 +1,1 @@
+export { OperationsScreen, type OperationsScreenProps } from './operations-screen';
