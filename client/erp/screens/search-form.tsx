@@ -77,29 +77,31 @@ export function SearchForm({ collection, title, search, onApply }: SearchFormPro
       <label className="visually-hidden" htmlFor={id}>
         {`${title} durchsuchen`}
       </label>
-      <input
-        ref={input}
-        id={id}
-        type="search"
-        maxLength={maxSearchLength}
-        placeholder={`${title} durchsuchen …`}
-        autoComplete="off"
-        value={field.text}
-        onChange={(event) =>
-          setField((current) => ({ ...current, text: event.target.value, waiting: true }))
-        }
-        onKeyDown={onKeyDown}
-      />
-      {field.text !== '' && (
-        <button
-          type="button"
-          className="erp-search-clear"
-          aria-label={erpTexts.clearSearch}
-          onClick={clear}
-        >
-          ×
-        </button>
-      )}
+      <span className="erp-search-field">
+        <input
+          ref={input}
+          id={id}
+          type="search"
+          maxLength={maxSearchLength}
+          placeholder={`${title} durchsuchen …`}
+          autoComplete="off"
+          value={field.text}
+          onChange={(event) =>
+            setField((current) => ({ ...current, text: event.target.value, waiting: true }))
+          }
+          onKeyDown={onKeyDown}
+        />
+        {field.text !== '' && (
+          <button
+            type="button"
+            className="erp-search-clear"
+            aria-label={erpTexts.clearSearch}
+            onClick={clear}
+          >
+            ×
+          </button>
+        )}
+      </span>
       <button type="submit" className="button secondary">
         {erpTexts.search}
       </button>
