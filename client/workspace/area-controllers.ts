@@ -1,5 +1,6 @@
 // What the workspace needs of the feature controllers it places. Each is the
 // smallest structural view; the features' own controller types satisfy them.
+import type { ErpWorkspaceController } from '../erp';
 import type { ArchiveController } from '../archive';
 import type { UpdateScreenController } from '../updates';
 
@@ -16,7 +17,8 @@ export interface OverviewStateView {
 
 export type OverviewControllerView = ControllerStore<OverviewStateView>;
 export type OperationsControllerView = ControllerStore;
-export type ErpWorkspaceControllerView = ControllerStore;
+/** The ERP area screen drives the workspace controller itself. */
+export type ErpWorkspaceControllerView = ErpWorkspaceController;
 export type ArchiveControllerView = ArchiveController;
 export type UpdateControllerView = UpdateScreenController;
 

@@ -2,6 +2,7 @@
 // of `areaScreens`; a row left empty shows the area's idle text instead.
 import type { ComponentType } from 'react';
 import { ArchiveScreen } from '../archive';
+import { ErpAreaScreen } from '../erp';
 import { UpdateScreen } from '../updates';
 import type {
   ArchiveControllerView,
@@ -57,7 +58,7 @@ export type AreaScreenKind = keyof AreaScreens;
 export const areaScreens: AreaScreens = {
   overview: null,
   operations: null,
-  erp: null,
+  erp: ErpAreaScreen,
   archive: ArchiveScreen,
   updates: UpdateScreen,
 };

@@ -4,6 +4,7 @@ import userEvent from '@testing-library/user-event';
 import { act, useEffect } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { createArchiveController } from '../archive';
+import { createErpWorkspace, type ErpWorkspaceClient } from '../erp';
 import { createUpdateController } from '../updates';
 import type { ControllerStore, WorkspaceControllers } from './area-controllers';
 import { areaScreens, type AreaScreens, type ErpAreaScreenProps } from './area-screens';
@@ -21,7 +22,10 @@ function store<State extends object>(state: State): ControllerStore<State> {
 const allControllers: Required<WorkspaceControllers> = {
   overview: store({ activation: 7 }),
   operations: store({}),
-  erp: store({}),
+  // Never bound to a session here, so it asks the server nothing.
+  erp: createErpWorkspace({
+    client: new Proxy({}, { get: () => () => new Promise(() => undefined) }) as ErpWorkspaceClient,
+  }),
   // Never bound to a session here, so it asks the server nothing.
   archive: createArchiveController({
     client: {
@@ -249,7 +253,9 @@ describe('ProductShell idle areas', () => {
     const idleCases = cases.filter(
       (row) =>
         given === 'without' ||
-        (row.label !== 'Aktualisierung' && row.label !== 'Importierter Bestand'),
+        (row.label !== 'Aktualisierung' &&
+          row.label !== 'Importierter Bestand' &&
+          row.idle !== 'Dieser Bereich ist in dieser Ansicht nicht verbunden.'),
     );
     it.each(idleCases)(`shows the idle text of "$label" ${given} controllers`, async (row) => {
       const { user, container } = renderShell(controllers);
@@ -262,6 +268,17 @@ describe('ProductShell idle areas', () => {
       expect(idle[0]?.textContent).toBe(row.idle);
     });
   }
+
+  it('shows the ERP area screen when the ERP controller is there', async () => {
+    const { user } = renderShell(allControllers);
+    await user.click(navButton('Rechnungen & Zahlungen'));
+    await screen.findByRole('heading', { level: 1, name: 'Rechnungen & Zahlungen' });
+    expect(
+      screen.getByText('Bitte anmelden, um diesen Bereich zu verwenden.', {
+        selector: '.product-idle',
+      }),
+    ).toBeTruthy();
+  });
 
   it('shows the archive screen when the archive controller is there', async () => {
     const { user } = renderShell(allControllers);

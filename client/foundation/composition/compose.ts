@@ -2,9 +2,9 @@
 // once and in a fixed order, and wired to each other. Each numbered step uses
 // the objects of the steps before it.
 import { extendErpApiClient, type ErpApiClient } from '../api';
-import { bindArchiveToHost, createProductHost, type ProductHost } from '../host';
+import { bindArchiveToHost, bindModuleToHost, createProductHost, type ProductHost } from '../host';
 import { defaultNativeBridgeFactory, type NativeBridgeFactory } from '../update-port';
-import { createWorkGate, type WorkGate } from '../work-gate';
+import { bindWork, createWorkGate, type WorkGate } from '../work-gate';
 import {
   createAccessController,
   sessionCalls,
@@ -19,7 +19,15 @@ import {
   type VovazCalls,
 } from '../../archive';
 import { createCustomerDirectory, customerCalls, type CustomerCalls } from '../../customers';
-import { employeeCalls, erpCalls, type EmployeeCalls, type ErpCalls } from '../../erp';
+import {
+  createErpWorkspace,
+  employeeCalls,
+  erpCalls,
+  erpParticipantId,
+  type EmployeeCalls,
+  type ErpCalls,
+  type ErpWorkspaceController,
+} from '../../erp';
 import { operationsCalls, type OperationsCalls } from '../../operations';
 import { createUpdateController, type UpdateController } from '../../updates';
 import {
@@ -46,6 +54,7 @@ export interface ReadyRuntime {
   readonly host: ProductHost;
   readonly updates: UpdateController;
   readonly vovaz: ArchiveController;
+  readonly erp: ErpWorkspaceController;
   readonly overview: OverviewController;
 }
 
@@ -118,6 +127,25 @@ export function compose(core: ErpApiClient, options: ComposeOptions = {}): Ready
   // 6. The archive follows the host and the update controller (pilot binder).
   bindArchiveToHost({ controller: vovaz, host, updates });
 
+  // 8. The ERP workspace holds work: drafts and sends of its command dialog
+  // and of the office assignments.
+  gate.register({ id: erpParticipantId, holdsWork: true });
+
+  // 9. The ERP workspace, with the client also as its office channel; a lost
+  // session goes to the host like the operations module's. It follows the host
+  // and the update controller (module binder), and the gate sees its work.
+  const erp = createErpWorkspace({
+    client,
+    office: client,
+    host: {
+      reportAuthenticationLoss: (failure, activation) =>
+        host.reportOperationsAuthenticationLoss(failure, activation),
+    },
+  });
+  bindModuleToHost({ controller: erp, host, updates });
+  bindWork(gate, erpParticipantId, erp);
+  workHolders.erp = erp;
+
   // 10. The overview (holds no work): it reports a lost session like the
   // operations module, and its binder follows the host and the update controller.
   gate.register({ id: 'overview', holdsWork: false });
@@ -140,5 +168,5 @@ export function compose(core: ErpApiClient, options: ComposeOptions = {}): Ready
   });
 
   // 12. The ready record.
-  return { kind: 'ready', client, gate, access, host, updates, vovaz, overview };
+  return { kind: 'ready', client, gate, access, host, updates, vovaz, erp, overview };
 }
