@@ -63,7 +63,8 @@ const elapse = (ms: number) => act(() => f.time.elapse(ms));
 describe('access screens against the test server', () => {
   it('signs in after a refused password, counts a rate limit down and lifts it', async () => {
     // Two attempts per three seconds of server time: the third waits until the window frees.
-    f.server.setRateLimit({ attempts: 2, windowMs: 3000 });
+    // The wait is announced as a fixed three seconds, however slow the first attempts were.
+    f.server.setRateLimit({ attempts: 2, windowMs: 3000, retryAfterSeconds: 3 });
     const { view, user } = renderApp();
     await signInWith(user, { email: demo.email, password: 'falsch' });
     await screen.findByText('Anmeldung nicht möglich');
