@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 export HALLWERK_BUILD_DIR=${1:-build/shell}
 export NO_AT_BRIDGE=1 GTK_A11Y=none DBUS_SESSION_BUS_ADDRESS=disabled:
 npx tsx e2e/bench/operations-contract.bench.ts
+# The archive in Chromium against the test ERP server with 50,000 articles.
+npx tsx e2e/bench/archive.bench.ts
 # Updates in the real window against the test ERP server (needs port 8443).
 xvfb-run -a -s '-screen 0 1600x1000x24' npx tsx e2e/bench/updates.bench.ts
 exec xvfb-run -a -s '-screen 0 1600x1000x24' npx tsx e2e/desktop/bench.ts

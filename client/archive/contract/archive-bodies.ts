@@ -1,8 +1,17 @@
 // The answers of the archive endpoints and their contract guards.
 import { Type, type Static } from '@sinclair/typebox';
-import { closedObject, contractGuard } from '../../foundation/contract';
+import { check, closedObject, contractGuard, type ContractGuard } from '../../foundation/contract';
 import { compareText, foldText, recordComparator } from './archive-order';
-import { VovazRecord } from './archive-records';
+import {
+  ArticleRecord,
+  ContactRecord,
+  DocumentRecord,
+  InvoiceRecord,
+  MaintenanceContractRecord,
+  ProjectRecord,
+  ServiceRecord,
+  VovazRecord,
+} from './archive-records';
 import {
   ArchiveId,
   Category,
@@ -143,4 +152,31 @@ function keepsListRules(response: VovazListResponse): boolean {
 
 export const isQuendalVovazContextResponse = contractGuard(VovazContext, keepsContextRules);
 export const isQuendalVovazRecordResponse = contractGuard(VovazRecordResponse, keepsRecordRules);
-export const isQuendalVovazListResponse = contractGuard(VovazListResponse, keepsListRules);
+
+/**
+ * The list body with its items left open: every item must be of the list's
+ * kind anyway, so each is checked against that kind's record schema alone
+ * instead of trying the record union alternative by alternative.
+ */
+const ListEnvelope = Type.Object(
+  { ...VovazListResponse.properties, items: Type.Array(Type.Unknown(), { maxItems: 100 }) },
+  closedObject,
+);
+
+const recordSchemaOf = {
+  contact: ContactRecord,
+  project: ProjectRecord,
+  invoice: InvoiceRecord,
+  document: DocumentRecord,
+  article: ArticleRecord,
+  service: ServiceRecord,
+  maintenanceContract: MaintenanceContractRecord,
+} as const;
+
+export const isQuendalVovazListResponse = contractGuard(ListEnvelope, (envelope) => {
+  const schema = recordSchemaOf[envelope.kind];
+  return (
+    envelope.items.every((item) => check(schema, item)) &&
+    keepsListRules(envelope as VovazListResponse)
+  );
+}) as ContractGuard<VovazListResponse>;
