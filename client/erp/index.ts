@@ -42,3 +42,4 @@ export {
   type PendingOfficeCommand,
 } from './controller/office-port';
 export { ErpAreaScreen } from './screens/area-screen-entry';
+export { formatDate, formatMoney, formatTimestamp } from './catalogue/display-formats';
