@@ -355,13 +355,30 @@ describe('focus', () => {
     expect(actionLabels(section)).toEqual(['Jetzt neu starten']);
   });
 
-  it('does not serve a request made before the screen was shown', () => {
+  it('serves the pending request once when it opens, and each new one once', () => {
     const updates = createStubUpdates({ status: statuses.available as UpdateStatus, ...offered });
     updates.requestFocus('primary');
-    render(<UpdateScreen controller={updates} />);
-    expect(document.activeElement).toBe(document.body);
+    const view = render(<UpdateScreen controller={updates} />);
+    const download = within(view.container).getByRole('button', { name: 'Herunterladen' });
+    expect(document.activeElement).toBe(download);
+    const search = within(view.container).getByRole('button', { name: 'Erneut suchen' });
+    search.focus();
+    act(() => updates.set({ runningVersion: { kind: 'known', version: '0.1.7' } }));
+    expect(document.activeElement).toBe(search);
     act(() => updates.requestFocus('primary'));
-    expect(document.activeElement?.textContent).toBe('Herunterladen');
+    expect(document.activeElement).toBe(download);
+  });
+
+  it('starts its memory afresh for another controller', () => {
+    const first = createStubUpdates({ status: statuses.available as UpdateStatus, ...offered });
+    act(() => first.requestFocus('primary'));
+    act(() => first.requestFocus('primary'));
+    const view = render(<UpdateScreen controller={first} />);
+    const second = createStubUpdates({ status: { kind: 'current' } });
+    act(() => second.requestFocus('primary'));
+    (document.activeElement as HTMLElement | null)?.blur();
+    view.rerender(<UpdateScreen controller={second} />);
+    expect(document.activeElement?.textContent).toBe('Erneut suchen');
   });
 });
 

@@ -222,8 +222,11 @@ export function UpdateScreen({ controller }: UpdateScreenProps) {
   const titleId = useId();
   const section = useRef<HTMLElement>(null);
   const [later, setLater] = useState<LaterFlag>({ controller, on: false, turn: 0 });
-  // Requests made while the screen was not shown are not served when it opens.
-  const served = useRef({ controller, sequence: state.focus?.sequence ?? 0 });
+  // The last focus request served, per controller: each request moves the focus once.
+  const served = useRef<{ controller: UpdateScreenController | null; sequence: number }>({
+    controller: null,
+    sequence: 0,
+  });
 
   const { focus } = state;
   useEffect(() => {
