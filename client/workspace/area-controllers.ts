@@ -3,6 +3,7 @@
 import type { ErpWorkspaceController } from '../erp';
 import type { ArchiveController } from '../archive';
 import type { UpdateScreenController } from '../updates';
+import type { OverviewScreenController } from './overview';
 
 /** A controller with one state record that screens read and subscribe to. */
 export interface ControllerStore<State extends object = object> {
@@ -10,12 +11,8 @@ export interface ControllerStore<State extends object = object> {
   subscribe(listener: () => void): () => void;
 }
 
-/** The overview stamps each jump with its current activation. */
-export interface OverviewStateView {
-  readonly activation: number;
-}
-
-export type OverviewControllerView = ControllerStore<OverviewStateView>;
+/** The overview screen opens, closes and reloads the overview; jumps carry its activation. */
+export type OverviewControllerView = OverviewScreenController;
 export type OperationsControllerView = ControllerStore;
 /** The ERP area screen drives the workspace controller itself. */
 export type ErpWorkspaceControllerView = ErpWorkspaceController;

@@ -4,6 +4,7 @@ import type { ComponentType } from 'react';
 import { ArchiveScreen } from '../archive';
 import { ErpAreaScreen } from '../erp';
 import { UpdateScreen } from '../updates';
+import { OverviewScreen } from './overview';
 import type {
   ArchiveControllerView,
   ErpWorkspaceControllerView,
@@ -56,7 +57,7 @@ export type AreaScreenKind = keyof AreaScreens;
 
 /** The product's area screens. */
 export const areaScreens: AreaScreens = {
-  overview: null,
+  overview: OverviewScreen,
   operations: null,
   erp: ErpAreaScreen,
   archive: ArchiveScreen,

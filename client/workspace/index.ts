@@ -15,7 +15,6 @@ export type {
   ErpWorkspaceControllerView,
   OperationsControllerView,
   OverviewControllerView,
-  OverviewStateView,
   UpdateControllerView,
   WorkspaceControllers,
 } from './area-controllers';

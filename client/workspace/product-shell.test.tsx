@@ -6,6 +6,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { createArchiveController } from '../archive';
 import { createErpWorkspace, type ErpWorkspaceClient } from '../erp';
 import { createUpdateController } from '../updates';
+import { createOverviewController } from './overview';
 import type { ControllerStore, WorkspaceControllers } from './area-controllers';
 import { areaScreens, type AreaScreens, type ErpAreaScreenProps } from './area-screens';
 import { UnavailableArea } from './area-view';
@@ -19,8 +20,22 @@ function store<State extends object>(state: State): ControllerStore<State> {
   return { getState: () => state, subscribe: () => () => undefined };
 }
 
+function boundOverview(activation: number) {
+  const overview = createOverviewController({
+    client: {
+      getErpContext: () => new Promise(() => undefined),
+      listErpRecords: () => new Promise(() => undefined),
+    },
+    expectedProfile: 'erp.v3',
+    host: { reportAuthenticationLoss: () => undefined },
+  });
+  overview.bindHost(activation);
+  return overview;
+}
+
 const allControllers: Required<WorkspaceControllers> = {
-  overview: store({ activation: 7 }),
+  // Bound to activation 7 but never answered: it shows its panels loading.
+  overview: boundOverview(7),
   operations: store({}),
   // Never bound to a session here, so it asks the server nothing.
   erp: createErpWorkspace({
@@ -254,6 +269,7 @@ describe('ProductShell idle areas', () => {
       (row) =>
         given === 'without' ||
         (row.label !== 'Aktualisierung' &&
+          row.label !== 'Übersicht' &&
           row.label !== 'Importierter Bestand' &&
           row.idle !== 'Dieser Bereich ist in dieser Ansicht nicht verbunden.'),
     );
@@ -268,6 +284,16 @@ describe('ProductShell idle areas', () => {
       expect(idle[0]?.textContent).toBe(row.idle);
     });
   }
+
+  it('shows the overview when the overview controller is there, and closes it when left', async () => {
+    const { user } = renderShell(allControllers);
+    await user.click(navButton('Übersicht'));
+    await screen.findByRole('heading', { level: 1, name: 'Übersicht' });
+    expect(screen.getByRole('button', { name: 'Wird geladen …' })).toHaveProperty('disabled', true);
+    expect(allControllers.overview.getState().lifecycle).toBe('open');
+    await user.click(navButton('Aktualisierung'));
+    expect(allControllers.overview.getState().lifecycle).toBe('closed');
+  });
 
   it('shows the ERP area screen when the ERP controller is there', async () => {
     const { user } = renderShell(allControllers);

@@ -21,3 +21,5 @@ export {
   type OverviewState,
 } from './controller/overview-state';
 export { overviewListNames, overviewLists, type OverviewListName } from './overview-lists';
+export type { OverviewScreenController, OverviewScreenProps } from './screens/overview-screen';
+export { OverviewScreen } from './overview-screen-entry';
