@@ -292,3 +292,30 @@ describe('settings', () => {
     expect(contextCalls).toHaveLength(2);
   });
 });
+
+describe('the office port', () => {
+  const userId = '7d3c9a52-1b4e-4f6a-9c2d-5e8f0a1b2c3d';
+  const officePath = `/api/v1/employee/office/orders/${orderId}/assignments`;
+
+  it('keeps an unconfirmed assignment and repeats it with its key, once in effect', async () => {
+    await openRecord('orders', 'orders', orderId);
+    const port = erp.office;
+    if (port === null) throw new Error('no office port');
+    const assign = { command: 'assign', userId };
+    const key = { idempotencyKey: crypto.randomUUID() };
+    fixture.server.script({ method: 'POST', path: officePath, reset: 'mid-body' });
+    await expect(port.sendEmployeeOfficeCommand(orderId, assign, key)).rejects.toThrow();
+    expect(port.pendingOffice(orderId)).toEqual({ command: assign, key: key.idempotencyKey });
+    expect(erp.holdsWrite()).toBe(true);
+    expect(() =>
+      port.sendEmployeeOfficeCommand(orderId, assign, { idempotencyKey: crypto.randomUUID() }),
+    ).toThrow('ERP office action is blocked.');
+
+    const answer = await port.sendEmployeeOfficeCommand(orderId, assign, key);
+    expect(answer.current?.userId).toBe(userId);
+    expect(port.pendingOffice(orderId)).toBeNull();
+    expect(erp.holdsWrite()).toBe(false);
+    const list = await port.getEmployeeOfficeAssignments(orderId);
+    expect(list.items.filter((entry) => entry.userId === userId)).toHaveLength(1);
+  });
+});
