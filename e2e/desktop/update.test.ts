@@ -251,7 +251,7 @@ beforeAll(async () => {
     server = await startTestServer({
       port: 8443,
       host: '127.0.0.1',
-      releases: { buildDir: buildDir(), publish: 'tampered' },
+      releases: { buildDir: buildDir(), publish: 'none' },
     });
   } catch (error) {
     throw new Error('the test ERP server needs port 8443, the address the local build names', {
@@ -269,7 +269,7 @@ afterAll(async () => {
 });
 
 describe('updating the program in its window', () => {
-  it('shows the running version unasked and refuses a tampered package', async () => {
+  it('shows the running version unasked and reports an endpoint without a release', async () => {
     await signIn(window);
     await window.click(navButton('Aktualisierung'));
     await window.until(headlineIs('Aktualisierung'), 'the update screen');
@@ -279,8 +279,22 @@ describe('updating the program in its window', () => {
     );
     await checkScreen(window, 'idle');
 
-    const before = sha256(readFileSync(installed));
     await window.click(updateButton('Nach Aktualisierung suchen'));
+    await window.until(headlineIs('Prüfung nicht möglich'), 'the failed check');
+    const unreachable =
+      'Der Aktualisierungsdienst war nicht erreichbar oder hat nicht rechtzeitig geantwortet. Ob eine neuere Fassung vorliegt, ist deshalb unbekannt. Es wurde nichts heruntergeladen oder installiert.';
+    expect(await view(window)).toMatchObject({
+      status: unreachable,
+      actions: ['Erneut suchen'],
+      focused: unreachable,
+    });
+    await checkScreen(window, 'check-failed');
+  });
+
+  it('refuses a tampered package and leaves the installed program as it was', async () => {
+    server.releases.publish('tampered');
+    const before = sha256(readFileSync(installed));
+    await window.click(updateButton('Erneut suchen'));
     await window.until(headlineIs('Aktualisierung verfügbar'), 'the offer');
     await window.click(updateButton('Herunterladen'));
     await window.until(headlineIs('Herunterladen fehlgeschlagen'), 'the refused package');
@@ -320,8 +334,8 @@ describe('updating the program in its window', () => {
     expect(marker).toBe('Aktualisierung, Aktualisierung bereit');
     expect(Date.now() - startedAt).toBeGreaterThanOrEqual(55_000);
     const checks = server.requests().filter((request) => request.path === '/metadata.json');
-    // Two searches by hand, then the periodic one.
-    expect(checks).toHaveLength(3);
+    // Three searches by hand, then the periodic one.
+    expect(checks).toHaveLength(4);
   }, 120_000);
 
   it('shows the notes and downloads with a moving bar', async () => {
