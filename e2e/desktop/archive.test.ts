@@ -211,6 +211,14 @@ describe('the archive in the desktop window', () => {
     expect(await window.text('.pp-content')).toBe(`Original vorhanden (PDF, ${size} Byte)`);
     expect(await window.text('.pp-content-facts .pp-hash')).toBe(original.sha256);
     expect(await window.text('[data-pp-focus="record-heading"]')).toBe('RE-2023-0042 Meißner.pdf');
+    // Provenance can be quoted exactly: the hash goes to the clipboard.
+    await window.click(
+      `//span[contains(@class,'pp-content-facts')]//button[contains(@class,'pp-copy-button')]`,
+    );
+    await window.until(
+      `return document.querySelector('.pp-content-facts .pp-copy-status')?.textContent === 'Kopiert';`,
+      'the copied hash',
+    );
     // The original is described, not opened: nothing fetched its bytes.
     expect(server.requests().some((request) => request.path.endsWith('/content'))).toBe(false);
     await window.session.execute(
