@@ -9,6 +9,7 @@ import { isoTime } from '../clock';
 import type { Reply } from '../replies';
 import { generateErpRecords } from './erp-generated';
 import type { ErpStore } from './erp-store';
+import type { StoredTemplate } from './erp-stored';
 
 export type Integration = 'mail' | 'datev' | 'hero' | 'ocr';
 
@@ -88,9 +89,19 @@ export function createErpControls(
       };
       table.update(next);
       if (collection === 'templates') {
+        const { version, target, purpose, name, subject, body } = next as unknown as StoredTemplate;
         const versions = store().templateVersions.get(id) ?? [];
-        const template = next as unknown as Parameters<typeof versions.push>[0] & { id: string };
-        versions.push({ ...template, templateId: id, createdAt: at });
+        versions.push({
+          templateId: id,
+          version,
+          target,
+          purpose,
+          name,
+          subject,
+          body,
+          createdAt: at,
+        });
+        store().templateVersions.set(id, versions);
       }
       return next;
     },

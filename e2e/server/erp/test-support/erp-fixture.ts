@@ -22,7 +22,10 @@ export type ErpClient = ErpApiClient & SessionCalls & ErpCalls & EmployeeCalls &
 export interface ErpFixture {
   readonly server: TestServer;
   readonly certificate: Buffer;
-  /** A client signed in as the user (default: the demo user, who holds all 24 permissions). */
+  /**
+   * A client signed in as the user (default: the demo user, who holds all 24
+   * permissions); one per user, so that tests stay below the sign-in limit.
+   */
   signedIn(user?: UserInit): Promise<ErpClient>;
   close(): Promise<void>;
 }
@@ -42,15 +45,24 @@ export async function startErpFixture(options: TestServerOptions = {}): Promise<
   });
   server.addUser(officeUser);
   const fetch = httpsFetch(tls.cert);
+  const clients = new Map<string, Promise<ErpClient>>();
+  const signIn = async (user: UserInit) => {
+    const client = [sessionCalls, erpCalls, employeeCalls, operationsCalls].reduce<ErpApiClient>(
+      (built, calls) => extendErpApiClient(built, calls as (client: ErpApiClient) => object),
+      new ErpApiClient({ baseUrl: server.url, fetch }),
+    ) as ErpClient;
+    await client.login({ email: user.email, password: user.password });
+    return client;
+  };
   return {
     server,
     certificate: tls.cert,
-    async signedIn(user = demoUser) {
-      const client = [sessionCalls, erpCalls, employeeCalls, operationsCalls].reduce<ErpApiClient>(
-        (built, calls) => extendErpApiClient(built, calls as (client: ErpApiClient) => object),
-        new ErpApiClient({ baseUrl: server.url, fetch }),
-      ) as ErpClient;
-      await client.login({ email: user.email, password: user.password });
+    signedIn(user = demoUser) {
+      let client = clients.get(user.email);
+      if (client === undefined) {
+        client = signIn(user);
+        clients.set(user.email, client);
+      }
       return client;
     },
     async close() {
