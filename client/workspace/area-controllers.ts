@@ -2,6 +2,7 @@
 // smallest structural view; the features' own controller types satisfy them.
 import type { ErpWorkspaceController } from '../erp';
 import type { ArchiveController } from '../archive';
+import type { OperationsController } from '../operations';
 import type { UpdateScreenController } from '../updates';
 import type { OverviewScreenController } from './overview';
 
@@ -13,7 +14,8 @@ export interface ControllerStore<State extends object = object> {
 
 /** The overview screen opens, closes and reloads the overview; jumps carry its activation. */
 export type OverviewControllerView = OverviewScreenController;
-export type OperationsControllerView = ControllerStore;
+/** The operations screen drives the operations controller itself. */
+export type OperationsControllerView = OperationsController;
 /** The ERP area screen drives the workspace controller itself. */
 export type ErpWorkspaceControllerView = ErpWorkspaceController;
 export type ArchiveControllerView = ArchiveController;

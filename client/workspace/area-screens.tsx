@@ -3,6 +3,7 @@
 import type { ComponentType } from 'react';
 import { ArchiveScreen } from '../archive';
 import { ErpAreaScreen } from '../erp';
+import { OperationsScreen } from '../operations';
 import { UpdateScreen } from '../updates';
 import { OverviewScreen } from './overview';
 import type {
@@ -58,7 +59,7 @@ export type AreaScreenKind = keyof AreaScreens;
 /** The product's area screens. */
 export const areaScreens: AreaScreens = {
   overview: OverviewScreen,
-  operations: null,
+  operations: OperationsScreen,
   erp: ErpAreaScreen,
   archive: ArchiveScreen,
   updates: UpdateScreen,

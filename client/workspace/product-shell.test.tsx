@@ -5,9 +5,10 @@ import { act, useEffect } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { createArchiveController } from '../archive';
 import { createErpWorkspace, type ErpWorkspaceClient } from '../erp';
+import { createOperationsController, type OperationsClient } from '../operations';
 import { createUpdateController } from '../updates';
 import { createOverviewController } from './overview';
-import type { ControllerStore, WorkspaceControllers } from './area-controllers';
+import type { WorkspaceControllers } from './area-controllers';
 import { areaScreens, type AreaScreens, type ErpAreaScreenProps } from './area-screens';
 import { UnavailableArea } from './area-view';
 import { workspaceAreas, type AreaEntry } from './areas';
@@ -15,10 +16,6 @@ import { ProductShell } from './product-shell';
 import type { OverviewJumpTarget } from './workspace-state';
 
 afterEach(cleanup);
-
-function store<State extends object>(state: State): ControllerStore<State> {
-  return { getState: () => state, subscribe: () => () => undefined };
-}
 
 function boundOverview(activation: number) {
   const overview = createOverviewController({
@@ -36,7 +33,10 @@ function boundOverview(activation: number) {
 const allControllers: Required<WorkspaceControllers> = {
   // Bound to activation 7 but never answered: it shows its panels loading.
   overview: boundOverview(7),
-  operations: store({}),
+  // Never bound to a session here, so it asks the server nothing.
+  operations: createOperationsController({
+    client: new Proxy({}, { get: () => () => new Promise(() => undefined) }) as OperationsClient,
+  }),
   // Never bound to a session here, so it asks the server nothing.
   erp: createErpWorkspace({
     client: new Proxy({}, { get: () => () => new Promise(() => undefined) }) as ErpWorkspaceClient,
@@ -270,6 +270,7 @@ describe('ProductShell idle areas', () => {
         given === 'without' ||
         (row.label !== 'Aktualisierung' &&
           row.label !== 'Übersicht' &&
+          row.label !== 'Kontakte & Auftragsentwürfe' &&
           row.label !== 'Importierter Bestand' &&
           row.idle !== 'Dieser Bereich ist in dieser Ansicht nicht verbunden.'),
     );
@@ -293,6 +294,15 @@ describe('ProductShell idle areas', () => {
     expect(allControllers.overview.getState().lifecycle).toBe('open');
     await user.click(navButton('Aktualisierung'));
     expect(allControllers.overview.getState().lifecycle).toBe('closed');
+  });
+
+  it('shows the operations screen when its controller is there, and closes its area when left', async () => {
+    const { user, container } = renderShell(allControllers);
+    await screen.findByRole('heading', { level: 1, name: 'Kontakte & Aufträge' });
+    expect(container.querySelector('.product-main section.erp-operations')).not.toBeNull();
+    expect(allControllers.operations.getState().open).toBe(true);
+    await user.click(navButton('Aktualisierung'));
+    expect(allControllers.operations.getState().open).toBe(false);
   });
 
   it('shows the ERP area screen when the ERP controller is there', async () => {
@@ -459,7 +469,7 @@ describe('ProductShell area screens and the jump from the overview', () => {
     rerender(<ProductShell key="user-a" {...allControllers} />);
     expect(heading()).toBe('Programmaktualisierung');
     rerender(<ProductShell key="user-b" {...allControllers} />);
-    expect(heading()).toBe('Kontakte & Aufträge');
+    await screen.findByRole('heading', { level: 1, name: 'Kontakte & Aufträge' });
     expect(navButton('Kontakte & Auftragsentwürfe').getAttribute('aria-current')).toBe('page');
   });
 });

@@ -28,7 +28,13 @@ import {
   type ErpCalls,
   type ErpWorkspaceController,
 } from '../../erp';
-import { operationsCalls, type OperationsCalls } from '../../operations';
+import {
+  createOperationsController,
+  operationsCalls,
+  operationsParticipantId,
+  type OperationsCalls,
+  type OperationsController,
+} from '../../operations';
 import { createUpdateController, type UpdateController } from '../../updates';
 import {
   bindOverviewToHost,
@@ -54,6 +60,7 @@ export interface ReadyRuntime {
   readonly host: ProductHost;
   readonly updates: UpdateController;
   readonly vovaz: ArchiveController;
+  readonly operations: OperationsController;
   readonly erp: ErpWorkspaceController;
   readonly overview: OverviewController;
 }
@@ -127,6 +134,21 @@ export function compose(core: ErpApiClient, options: ComposeOptions = {}): Ready
   // 6. The archive follows the host and the update controller (pilot binder).
   bindArchiveToHost({ controller: vovaz, host, updates });
 
+  // 7. The operations module holds work: contact and work-order drafts and
+  // their writes. A lost session goes to the host; it follows the host and the
+  // update controller (module binder), and the gate sees its work.
+  gate.register({ id: operationsParticipantId, holdsWork: true });
+  const operations = createOperationsController({
+    client,
+    host: {
+      reportAuthenticationLoss: (info, activation) =>
+        host.reportOperationsAuthenticationLoss(info, activation),
+    },
+  });
+  bindModuleToHost({ controller: operations, host, updates });
+  bindWork(gate, operationsParticipantId, operations);
+  workHolders.operations = operations;
+
   // 8. The ERP workspace holds work: drafts and sends of its command dialog
   // and of the office assignments.
   gate.register({ id: erpParticipantId, holdsWork: true });
@@ -168,5 +190,16 @@ export function compose(core: ErpApiClient, options: ComposeOptions = {}): Ready
   });
 
   // 12. The ready record.
-  return { kind: 'ready', client, gate, access, host, updates, vovaz, erp, overview };
+  return {
+    kind: 'ready',
+    client,
+    gate,
+    access,
+    host,
+    updates,
+    vovaz,
+    operations,
+    erp,
+    overview,
+  };
 }

@@ -8,7 +8,7 @@ export type RuntimeRecord = UnconfiguredRuntime | ReadyRuntime;
 
 /** The application: the access screens around the workspace. */
 function ApplicationView({ runtime }: { readonly runtime: ReadyRuntime }) {
-  const { access, host, updates, vovaz, erp, overview } = runtime;
+  const { access, host, updates, vovaz, operations, erp, overview } = runtime;
 
   // The feature areas follow the session only while the application is shown.
   useEffect(() => {
@@ -22,7 +22,13 @@ function ApplicationView({ runtime }: { readonly runtime: ReadyRuntime }) {
       onLogout={host.logout}
       onDiscardWorkAndLogout={host.discardWorkAndLogout}
     >
-      <ProductShell updates={updates} archive={vovaz} erp={erp} overview={overview} />
+      <ProductShell
+        updates={updates}
+        archive={vovaz}
+        operations={operations}
+        erp={erp}
+        overview={overview}
+      />
     </AccessRoot>
   );
 }

@@ -63,6 +63,7 @@ describe('composition order', () => {
       'register customers',
       'bridge',
       'register quendal-vovaz',
+      'register operations',
       'register erp',
       'register overview',
     ]);
