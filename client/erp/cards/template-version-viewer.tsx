@@ -26,7 +26,6 @@ export function TemplateVersionViewer({ loader, templateId, current }: TemplateV
   const [failed, setFailed] = useState(false);
   const request = useRef(0);
   const inputId = useId();
-  const previewId = useId();
 
   useEffect(
     () => () => {
@@ -83,8 +82,7 @@ export function TemplateVersionViewer({ loader, templateId, current }: TemplateV
         </p>
       )}
       {shown !== null && (
-        <section className="erp-preview" aria-labelledby={previewId}>
-          <h4 id={previewId} className="visually-hidden">{`Fassung ${shown.version}`}</h4>
+        <section className="erp-preview" aria-label={`Fassung ${shown.version}`}>
           <p>{`${shown.name} · ${formatTimestamp(shown.createdAt)}`}</p>
           {shown.subject !== null && <p>{`Betreff: ${shown.subject}`}</p>}
           <pre className="erp-preview-body">{shown.body}</pre>
