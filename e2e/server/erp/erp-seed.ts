@@ -84,6 +84,10 @@ export const erpSeedIds = {
     gutschriftEntwurf: id('invoice:gutschrift-entwurf'),
     eingangEntwurf: id('invoice:eingang-entwurf'),
     eingangGebucht: id('invoice:eingang-gebucht'),
+    schlussrechnung: id('invoice:schlussrechnung'),
+    eingangOffen: id('invoice:eingang-offen'),
+    eingangTeilbezahlt: id('invoice:eingang-teilbezahlt'),
+    eingangStorniert: id('invoice:eingang-storniert'),
   },
   documents: {
     aufmass: id('document:aufmass'),
@@ -1380,6 +1384,14 @@ function seedOrders(store: ErpStore): void {
         'Akkutausch',
         true,
       ),
+      // Starts together with the annual maintenance at Mühlbachstraße.
+      appointment(
+        'grossmann-kontrolle',
+        '2026-12-21T07:00:00.000Z',
+        '2026-12-21T08:00:00.000Z',
+        'Nachkontrolle Ladegerät',
+        false,
+      ),
     ],
   });
   book(
@@ -1720,6 +1732,84 @@ function seedInvoices(store: ErpStore): void {
       originalInvoiceId: inv.anzahlung,
       orderId: o.nordfluegel,
       lines: [line(null, 'Nachlass Fernbedienung', 1000, 5000)],
+    }),
+  );
+  // Issued and not yet due: the final invoice of the practice entrance.
+  insert(
+    issue(
+      base(inv.schlussrechnung, {
+        kind: 'outgoing',
+        state: 'issued',
+        version: 2,
+        contactId: c.kuehn,
+        createdAt: '2026-12-09T09:00:00.000Z',
+        updatedAt: '2026-12-09T09:30:00.000Z',
+        number: 'RE-2026-00114',
+        orderId: o.praxisKuehn,
+        issueDate: '2026-12-09',
+        dueDate: '2026-12-23',
+        lines: [
+          line(a.sitzlift, 'Sitzlift Praxiseingang, Schlussrechnung', 1000, 612000),
+          line(a.montage, 'Montage je Stunde', 6000, 8900),
+        ],
+      }),
+      t.rechnung,
+    ),
+  );
+  // Incoming, still to be paid: issued, partly paid, and one cancelled as entered twice.
+  insert(
+    base(inv.eingangOffen, {
+      kind: 'incoming',
+      state: 'issued',
+      version: 2,
+      contactId: c.hebetechnikNord,
+      createdAt: '2026-12-03T08:00:00.000Z',
+      updatedAt: '2026-12-03T08:15:00.000Z',
+      externalNumber: 'HN-2026-733',
+      issueDate: '2026-12-01',
+      dueDate: '2026-12-31',
+      lines: [line(a.kurvensegment, 'Kurvenschiene Segment 90° (Einkauf)', 4000, 41000)],
+    }),
+  );
+  insert({
+    ...base(inv.eingangTeilbezahlt, {
+      kind: 'incoming',
+      state: 'partially_paid',
+      version: 3,
+      contactId: c.elektroBuehler,
+      createdAt: '2026-11-20T08:00:00.000Z',
+      updatedAt: '2026-12-04T10:00:00.000Z',
+      externalNumber: 'EB-26-0412',
+      issueDate: '2026-11-19',
+      dueDate: '2026-12-03',
+      notes: 'Restbetrag nach Lieferung der Ladestationen.',
+      lines: [
+        line(a.ladestation, 'Ladestation Wandmontage (Einkauf)', 6000, 8400),
+        line(null, 'Elektroanschluss Lager', 1000, 32000),
+      ],
+    }),
+    paidCents: 40000,
+    payments: [
+      {
+        id: id('payment:buehler'),
+        amountCents: 40000,
+        paidOn: '2026-12-03',
+        reference: 'EB-26-0412 Teilzahlung',
+        recordedAt: '2026-12-04T10:00:00.000Z',
+      },
+    ],
+  });
+  insert(
+    base(inv.eingangStorniert, {
+      kind: 'incoming',
+      state: 'cancelled',
+      version: 2,
+      contactId: c.trento,
+      createdAt: '2026-11-28T08:00:00.000Z',
+      updatedAt: '2026-11-28T11:00:00.000Z',
+      externalNumber: '88-2026',
+      notes: 'Doppelt erfasst, siehe Eingangsbeleg.',
+      lines: [line(a.gurt, 'Sicherheitsgurt (Einkauf)', 10000, 2900)],
     }),
   );
   // Incoming: one booked and paid, one drafted from an incoming e-invoice.
