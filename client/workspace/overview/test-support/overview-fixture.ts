@@ -89,7 +89,7 @@ export function settledState(state: OverviewState): boolean {
 }
 
 export async function overviewRig(
-  fixture: ErpFixture,
+  fixture: OverviewServer,
   user: UserInit = demoUser,
 ): Promise<OverviewRig> {
   const client = await fixture.signedIn(user);
