@@ -173,29 +173,32 @@ export function CollectionList({
     );
   } else if (list.items.length > 0) {
     body = (
-      <table className="erp-table">
-        <caption className="visually-hidden">{view.title}</caption>
-        <thead>
-          <tr>
-            {view.columns.map((column) => (
-              <th key={column.header} scope="col">
-                {column.header}
-              </th>
+      // A narrow column scrolls the table sideways rather than cutting it off.
+      <div className="erp-table-wrap">
+        <table className="erp-table">
+          <caption className="visually-hidden">{view.title}</caption>
+          <thead>
+            <tr>
+              {view.columns.map((column) => (
+                <th key={column.header} scope="col">
+                  {column.header}
+                </th>
+              ))}
+            </tr>
+          </thead>
+          <tbody>
+            {list.items.map((item) => (
+              <Row
+                key={item.id}
+                record={item}
+                view={view}
+                selected={item.id === openId}
+                onOpen={onOpen}
+              />
             ))}
-          </tr>
-        </thead>
-        <tbody>
-          {list.items.map((item) => (
-            <Row
-              key={item.id}
-              record={item}
-              view={view}
-              selected={item.id === openId}
-              onOpen={onOpen}
-            />
-          ))}
-        </tbody>
-      </table>
+          </tbody>
+        </table>
+      </div>
     );
   } else {
     body = null;
