@@ -22,7 +22,7 @@ import {
 import { divideRounded, rateOf } from './erp-money';
 import { advanceHero, heroSource } from './hero-source';
 import { extractIntake } from './intake-extraction';
-import { queueOutbox } from './erp-outbox';
+import { outboxDelayMs, queueOutbox } from './erp-outbox';
 import { takeNumber, tenderTransitions, tenderWorkflowKey, workflowOf } from './erp-rules';
 import { pricedLines } from './commands-invoices';
 import type { StoredDocument, StoredIntake, StoredInvoice, StoredTender } from './erp-stored';
@@ -407,7 +407,8 @@ export const adminCommands = {
     if (store.integrations[entry.kind] !== 'configured') {
       throw conflict('INTEGRATION_MISSING', 'The counterpart is not set up.');
     }
-    store.outbox.update({ ...entry, state: 'pending', nextAttemptAt: at, updatedAt: at });
+    const next = new Date(context.now + outboxDelayMs).toISOString();
+    store.outbox.update({ ...entry, state: 'pending', nextAttemptAt: next, updatedAt: at });
     store.liveOutbox.add(entry.id);
     return saved(true, 'outbox', entry.id);
   },
