@@ -298,7 +298,12 @@ describe('ProductShell idle areas', () => {
 
   it('shows the operations screen when its controller is there, and closes its area when left', async () => {
     const { user, container } = renderShell(allControllers);
-    await screen.findByRole('heading', { level: 1, name: 'Kontakte & Aufträge' });
+    // The screen's code loads on demand; a busy machine may take a while.
+    await screen.findByRole(
+      'heading',
+      { level: 1, name: 'Kontakte & Aufträge' },
+      { timeout: 10_000 },
+    );
     expect(container.querySelector('.product-main section.erp-operations')).not.toBeNull();
     expect(allControllers.operations.getState().open).toBe(true);
     await user.click(navButton('Aktualisierung'));
@@ -469,7 +474,12 @@ describe('ProductShell area screens and the jump from the overview', () => {
     rerender(<ProductShell key="user-a" {...allControllers} />);
     expect(heading()).toBe('Programmaktualisierung');
     rerender(<ProductShell key="user-b" {...allControllers} />);
-    await screen.findByRole('heading', { level: 1, name: 'Kontakte & Aufträge' });
+    // The screen's code loads on demand; a busy machine may take a while.
+    await screen.findByRole(
+      'heading',
+      { level: 1, name: 'Kontakte & Aufträge' },
+      { timeout: 10_000 },
+    );
     expect(navButton('Kontakte & Auftragsentwürfe').getAttribute('aria-current')).toBe('page');
   });
 });

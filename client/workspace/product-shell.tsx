@@ -61,7 +61,9 @@ export function ProductShell({
         onSelect={select}
         updates={controllers.updates}
       />
-      <div className="product-main">
+      {/* It scrolls on its own: focusable, so the keyboard can scroll it even when its
+          content holds no enabled control (a form locked while it is saved). */}
+      <div className="product-main" tabIndex={0}>
         <AreaView
           areaId={state.selectedAreaId}
           areas={areas}
