@@ -70,9 +70,11 @@ describe('offering command actions', () => {
     expect(createActions(collectionView('invoices'), registry, granted)).toEqual([]);
   });
 
-  it('refuses two rows with one id, and offers nothing before the rows exist', () => {
+  it('refuses two rows with one id, and offers the product rows', () => {
     expect(() => createActionRegistry([row('a'), row('a')])).toThrow(duplicateActionMessage);
-    expect(createActions(collectionView('orders'), erpActionRegistry, granted)).toEqual([]);
+    expect(
+      createActions(collectionView('orders'), erpActionRegistry, granted).map((a) => a.id),
+    ).toEqual(['orders.open']);
   });
 });
 

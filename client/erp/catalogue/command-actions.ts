@@ -4,6 +4,7 @@
 // id; the registry below holds the rows, and the list and the record panel
 // offer only the actions whose row exists and whose rules hold.
 import type { ErpContext, ErpPermission, ErpRecord } from '../contract';
+import { commandActionRows } from '../actions/command-action-rows';
 import type { ErpDialogAction } from '../controller/dialog-action';
 import type { LookupFilter, LookupSource } from '../controller/erp-controller';
 import type { ErpDialogValues } from '../controller/erp-state';
@@ -39,6 +40,8 @@ export interface ErpFieldDefinition {
   readonly source?: LookupSource;
   readonly filter?: LookupFilter;
   readonly autoSelect?: boolean;
+  /** For `cents` and `quantity`: a negative entry is allowed. */
+  readonly signed?: boolean;
 }
 
 export interface ErpCommandAction extends ErpDialogAction {
@@ -74,11 +77,8 @@ export function createActionRegistry(rows: readonly ErpCommandAction[]): ErpActi
   return { get: (id) => byId.get(id) ?? null };
 }
 
-/**
- * The product's command actions. The rows of the command-action module are
- * listed here once it exists; until then no action is offered anywhere.
- */
-export const erpActionRegistry: ErpActionRegistry = createActionRegistry([]);
+/** The product's command actions. */
+export const erpActionRegistry: ErpActionRegistry = createActionRegistry(commandActionRows());
 
 /** The loaded context grants every permission of the action. */
 export function isPermitted(action: ErpCommandAction, context: ErpContext | null): boolean {

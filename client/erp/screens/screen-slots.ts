@@ -1,14 +1,18 @@
 // The places in the area screen that other parts of the ERP workspace fill:
 // the command dialog, the settings screen, the company editor and the
-// employee-assignment panel of an order. Each slot is empty until its part
-// exists; the screen then shows what it shows without it (no dialog, the
-// generic list for settings, a disabled company button, no assignment panel).
+// employee-assignment panel of an order. An empty slot shows what the screen
+// shows without it (no dialog, the generic list for settings, a disabled
+// company button, no assignment panel); tests use that.
 import type { ComponentType } from 'react';
 import type { ErpPermission } from '../contract';
 import type { ErpActionRegistry } from '../catalogue/command-actions';
 import type { ErpWorkspaceController } from '../controller/erp-controller';
 import type { ErpState } from '../controller/erp-state';
 import type { ErpOfficePort } from '../controller/office-port';
+import { CommandDialog } from '../dialog/command-dialog';
+import { OfficePanel } from '../office/office-panel';
+import { companyEditor } from '../settings/settings-editors';
+import { SettingsScreen } from '../settings/settings-screen';
 
 /** The command dialog, shown whenever the controller holds a dialog. */
 export interface ErpDialogSlotProps {
@@ -49,10 +53,10 @@ export interface ErpScreenSlots {
   readonly company: ErpCompanyEditor | null;
 }
 
-/** The product's slots: filled here as the dialog, settings and office parts arrive. */
+/** The product's slots. */
 export const erpScreenSlots: ErpScreenSlots = {
-  dialog: null,
-  settings: null,
-  officePanel: null,
-  company: null,
+  dialog: CommandDialog,
+  settings: SettingsScreen,
+  officePanel: OfficePanel,
+  company: companyEditor,
 };

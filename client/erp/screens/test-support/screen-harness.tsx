@@ -11,7 +11,7 @@ import {
   type ScriptedClient,
 } from '../../controller/test-support/scripted-client';
 import { ErpAreaScreen, type ErpAreaScreenProps } from '../erp-area-screen';
-import { erpScreenSlots } from '../screen-slots';
+import type { ErpScreenSlots } from '../screen-slots';
 
 export const allPermissions: readonly ErpPermission[] = [
   'articles.read',
@@ -68,6 +68,14 @@ if (typeof Element.prototype.scrollIntoView !== 'function') {
   Element.prototype.scrollIntoView = function scrollIntoView() {};
 }
 
+/** The screen on its own: its tests give the slots they look at. */
+export const emptySlots: ErpScreenSlots = {
+  dialog: null,
+  settings: null,
+  officePanel: null,
+  company: null,
+};
+
 export interface ScreenFixture {
   readonly client: ScriptedClient;
   readonly controller: ErpWorkspaceController;
@@ -97,7 +105,7 @@ export function renderArea(
     controller,
     area,
     actions: createActionRegistry(rows),
-    slots: erpScreenSlots,
+    slots: emptySlots,
     ...rest,
   };
   const view = render(<ErpAreaScreen {...base} />);
