@@ -13,6 +13,8 @@ export NO_AT_BRIDGE=1 GTK_A11Y=none DBUS_SESSION_BUS_ADDRESS=disabled:
 npx tsx e2e/bench/operations-contract.bench.ts
 # The archive in Chromium against the test ERP server with 50,000 articles.
 npx tsx e2e/bench/archive.bench.ts
+# The ERP workspace in Chromium: 1,000 appended rows and a record opened beside them.
+npx tsx e2e/bench/erp-workspace.bench.ts
 # Updates in the real window against the test ERP server (needs port 8443).
 xvfb-run -a -s '-screen 0 1600x1000x24' npx tsx e2e/bench/updates.bench.ts
 exec xvfb-run -a -s '-screen 0 1600x1000x24' npx tsx e2e/desktop/bench.ts
