@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 export HALLWERK_BUILD_DIR=${1:-build/shell}
 export NO_AT_BRIDGE=1 GTK_A11Y=none DBUS_SESSION_BUS_ADDRESS=disabled:
 npx tsx e2e/bench/operations-contract.bench.ts
+npx tsx e2e/bench/erp-contract.bench.ts
 # The archive in Chromium against the test ERP server with 50,000 articles.
 npx tsx e2e/bench/archive.bench.ts
 # The ERP workspace in Chromium: 1,000 appended rows and a record opened beside them.

@@ -6,16 +6,6 @@ import { registerFormat } from '../../foundation/contract';
 /** Longest accepted text: the encoded size of 8388608 bytes. */
 export const maxBase64Length = 11184812;
 
-function isAlphabet(unit: number): boolean {
-  return (
-    (unit >= 0x41 && unit <= 0x5a) || // A-Z
-    (unit >= 0x61 && unit <= 0x7a) || // a-z
-    (unit >= 0x30 && unit <= 0x39) || // 0-9
-    unit === 0x2b || // +
-    unit === 0x2f // /
-  );
-}
-
 /**
  * Exactly the language of ^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$:
  * whole groups of four, and "=" only as one or two characters of padding at the end.
@@ -29,7 +19,13 @@ export function isPaddedBase64(text: string): boolean {
   }
   const end = length - padding;
   for (let index = 0; index < end; index += 1) {
-    if (!isAlphabet(text.charCodeAt(index))) return false;
+    const unit = text.charCodeAt(index);
+    // A-Z, a-z, 0-9, "+" and "/", tested inline: this loop runs over up to 11 million units.
+    const letterOrDigit =
+      (unit >= 0x41 && unit <= 0x5a) ||
+      (unit >= 0x61 && unit <= 0x7a) ||
+      (unit >= 0x30 && unit <= 0x39);
+    if (!letterOrDigit && unit !== 0x2b && unit !== 0x2f) return false;
   }
   return true;
 }

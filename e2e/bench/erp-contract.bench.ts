@@ -1,0 +1,100 @@
+// ERP contract figures beside their goals: the guard time of a full page of
+// 50 orders with 200 positions each (the largest page the contract allows),
+// and the check and serialisation time of an 8 MiB upload command. Goals are
+// on the median (the machine is shared; p95 is shown).
+// Run by `make bench`; prints, asserts nothing.
+import { performance } from 'node:perf_hooks';
+import { checkErpCommand, isValidErpPage, serializeErpCommand } from '../../client/erp';
+import { recordFixture } from '../../client/erp/contract/test-support/erp-fixtures';
+
+interface Figure {
+  readonly name: string;
+  readonly median: number;
+  readonly p95: number;
+  readonly goal: number;
+}
+
+function quantile(samples: readonly number[], q: number): number {
+  const sorted = [...samples].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? Number.NaN;
+}
+
+function timed(runs: number, step: () => unknown): number[] {
+  const samples: number[] = [];
+  for (let run = 0; run < runs; run += 1) {
+    const started = performance.now();
+    step();
+    samples.push(performance.now() - started);
+  }
+  return samples;
+}
+
+function figure(name: string, samples: readonly number[], goal: number): Figure {
+  return { name, median: quantile(samples, 0.5), p95: quantile(samples, 0.95), goal };
+}
+
+const uuid = (index: number) => `00000000-0000-4000-8000-${String(index).padStart(12, '0')}`;
+
+// 50 orders of 200 positions each, every id distinct.
+const template = recordFixture('orders');
+const [position] = template.items as Record<string, unknown>[];
+const page = {
+  items: Array.from({ length: 50 }, (_, order) => ({
+    ...template,
+    id: uuid(order),
+    items: Array.from({ length: 200 }, (_, index) => ({
+      ...position,
+      id: uuid(100_000 + order * 200 + index),
+      description: `Laufschiene gerade, 2 m · Abschnitt ${index + 1}`,
+    })),
+  })),
+  page: { limit: 50, nextCursor: 'Q2Vyc29yLWZ1ZXItU2VpdGUtendlaS1kZXItTGlzdGU' },
+};
+if (!isValidErpPage('orders', page, 50)) throw new Error('the bench page is invalid');
+
+const bytes = Buffer.alloc(8388608, 0x20);
+bytes.write('%PDF-1.4\n');
+const upload = {
+  command: 'documents.upload',
+  targetId: null,
+  payload: {
+    kind: 'attachment',
+    title: 'Aufmaß Treppenhaus (Scan)',
+    contactId: null,
+    orderId: null,
+    tenderId: null,
+    invoiceId: null,
+    fileName: 'Aufmaß Treppenhaus.pdf',
+    contentType: 'application/pdf',
+    contentBase64: bytes.toString('base64'),
+  },
+};
+checkErpCommand(upload);
+
+for (let run = 0; run < 5; run += 1) isValidErpPage('orders', page, 50);
+const figures = [
+  figure(
+    'guard of a page of 50 orders with 200 positions each',
+    timed(30, () => isValidErpPage('orders', page, 50)),
+    150,
+  ),
+  figure(
+    'check of an 8 MiB upload command',
+    timed(20, () => checkErpCommand(upload)),
+    100,
+  ),
+  figure(
+    'check and canonical text of an 8 MiB upload command',
+    timed(20, () => serializeErpCommand(upload)),
+    150,
+  ),
+];
+
+console.log('\nERP contract (guards and command check, in Node)');
+for (const entry of figures) {
+  const within = entry.median <= entry.goal ? 'within goal' : 'OVER GOAL';
+  console.log(
+    `  ${entry.name.padEnd(58)} median ${entry.median.toFixed(1).padStart(7)} ms` +
+      `  p95 ${entry.p95.toFixed(1).padStart(7)} ms  goal median ≤ ${entry.goal} ms  ${within}`,
+  );
+}
