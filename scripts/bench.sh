@@ -14,6 +14,8 @@ npx tsx e2e/bench/operations-contract.bench.ts
 npx tsx e2e/bench/erp-contract.bench.ts
 # The archive in Chromium against the test ERP server with 50,000 articles.
 npx tsx e2e/bench/archive.bench.ts
+# The operations screens in Chromium with 10,000 contacts: paging and saving a 20-person contact.
+npx tsx e2e/bench/operations-screens.bench.ts
 # The ERP workspace in Chromium: 1,000 appended rows and a record opened beside them.
 npx tsx e2e/bench/erp-workspace.bench.ts
 # Updates in the real window against the test ERP server (needs port 8443).
