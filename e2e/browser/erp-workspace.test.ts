@@ -124,10 +124,26 @@ async function settled(): Promise<void> {
   ).toBe(true);
 }
 
+const shotPath = (state: string, size: Viewport) =>
+  `${shots}/erp-${state}-${size.width}x${size.height}.png`;
+
+/** A screenshot at the test's window size. */
 async function shot(state: string): Promise<void> {
-  await page.screenshot({
-    path: `${shots}/erp-${state}-${viewport.width}x${viewport.height}.png`,
-  });
+  await page.screenshot({ path: shotPath(state, viewport) });
+}
+
+/**
+ * Screenshots at both window sizes: the test's own, then the other one with
+ * `subject` scrolled into view, then back.
+ */
+async function shots2(state: string, subject: Locator): Promise<void> {
+  await shot(state);
+  const other = viewport === wide ? narrow : wide;
+  await page.setViewportSize(other);
+  await subject.scrollIntoViewIfNeeded();
+  await page.screenshot({ path: shotPath(state, other) });
+  await page.setViewportSize(viewport);
+  await subject.scrollIntoViewIfNeeded();
 }
 
 async function noAxeViolations(state: string): Promise<void> {
@@ -254,7 +270,7 @@ describe('the list', () => {
       'Die Serverantwort war unerwartet. Bitte neu laden.',
     );
     expect(await failure.locator('.erp-reference').count()).toBe(0);
-    await shot('list-contract-failure');
+    await shots2('list-contract-failure', failure);
     await noAxeViolations('contract failure');
     await button('Erneut laden', failure).click();
     await settled();
@@ -311,7 +327,7 @@ describe('records', () => {
     const notes = panel().locator('.erp-fact.changed');
     expect(await notes.locator('dt').allTextContents()).toEqual(['Notizen']);
     expect(await notes.locator('dd').textContent()).toMatch(/Kunde bittet um Rückruf\.geändert$/);
-    await shot('record-changed');
+    await shots2('record-changed', notes);
     await noAxeViolations('changed record');
 
     await button('Akte schließen').click();
@@ -331,7 +347,7 @@ describe('records', () => {
     await card.locator('summary').click();
     expect(await card.locator('.erp-clarify-group').count()).toBeGreaterThan(0);
     await card.scrollIntoViewIfNeeded();
-    await shot('record-clarification');
+    await shots2('record-clarification', card);
     await noAxeViolations('clarification');
   });
 });
@@ -365,7 +381,7 @@ describe('documents and templates', () => {
     const source = (await frame.getAttribute('src')) ?? '';
     expect(source).toMatch(/^blob:/);
     expect(await blobOf(source)).toEqual({ type: 'application/pdf', head: '%PDF-' });
-    await shot('preview-pdf');
+    await shots2('preview-pdf', shown);
     await noAxeViolations('pdf preview');
 
     const [download] = await Promise.all([
@@ -390,20 +406,20 @@ describe('documents and templates', () => {
     expect(await blobOf((await image.getAttribute('src')) ?? '')).toMatchObject({
       type: 'image/png',
     });
-    await shot('preview-png');
+    await shots2('preview-png', image);
     await noAxeViolations('png preview');
 
     const text = await preview(ids.montagehinweise);
     const stored = stack.server.erp.store.content(ids.montagehinweise, 2)?.toString('utf8');
     expect(await text.locator('pre').textContent()).toBe(stored);
     expect(await text.locator('iframe').count()).toBe(0);
-    await shot('preview-text');
+    await shots2('preview-text', text);
     await noAxeViolations('text preview');
 
     const xml = await preview(ids.lieferantenrechnung);
     expect(await xml.locator('pre').textContent()).toMatch(/^<\?xml /);
     expect(await xml.locator('iframe').count()).toBe(0);
-    await shot('preview-xml');
+    await shots2('preview-xml', xml);
     await noAxeViolations('xml preview');
   });
 
@@ -420,7 +436,7 @@ describe('documents and templates', () => {
       'Das Dokument konnte nicht geladen oder nicht geprüft werden.',
     );
     expect(await shown.getAttribute('role')).toBe('alert');
-    await shot('preview-refused');
+    await shots2('preview-refused', shown);
     await noAxeViolations('refused preview');
   });
 
@@ -446,7 +462,7 @@ describe('documents and templates', () => {
     await shown.waitFor();
     expect(await shown.locator('pre').textContent()).not.toBe('');
     await shown.scrollIntoViewIfNeeded();
-    await shot('template-version');
+    await shots2('template-version', shown);
     await noAxeViolations('template version');
   });
 });
@@ -462,7 +478,7 @@ describe('refusals and sessions', () => {
     expect(await erp().locator('.erp-warning').textContent()).toBe(
       'Für „Rechnungen“ fehlt die Leseberechtigung. Die Freigabe erteilt die Verwaltung.',
     );
-    await shot('missing-permission');
+    await shots2('missing-permission', erp().locator('.erp-warning'));
     await noAxeViolations('missing permission');
   });
 
@@ -477,7 +493,7 @@ describe('refusals and sessions', () => {
     expect(await failure.locator('.erp-reference').textContent()).toMatch(
       /^Referenz: [0-9a-f-]{36}$/,
     );
-    await shot('inactive');
+    await shots2('inactive', failure);
     await noAxeViolations('inactive');
   });
 
@@ -488,7 +504,7 @@ describe('refusals and sessions', () => {
     expect(await erp().locator('.erp-failure p').first().textContent()).toBe(
       'Der Quendal-Server ist älter als diese Programmversion. Der ERP-Bereich ist erst nach der Serveraktualisierung nutzbar; bitte die Verwaltung informieren.',
     );
-    await shot('outdated');
+    await shots2('outdated', erp().locator('.erp-failure'));
   });
 
   it('keeps area and tab through an expired session with a record open', async () => {

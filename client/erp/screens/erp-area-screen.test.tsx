@@ -311,6 +311,28 @@ describe('the record panel', () => {
     expect(f.controller.getState().record).toBeNull();
   });
 
+  it('shows the assignment panel of an order once beside its cards, also after a reload', async () => {
+    const OfficePanel = vi.fn(({ orderId }: { orderId: string }) => (
+      <section aria-label="Mitarbeitende">{orderId}</section>
+    ));
+    const f = renderArea('orders', {
+      slots: { dialog: null, settings: null, officePanel: OfficePanel, company: null },
+    });
+    await f.answer('getErpContext', erpContext());
+    await f.answer('listErpRecords', page([order]));
+    const row = screen.getByRole('button', { name: 'AU-2025-00017' });
+    await userEvent.click(row);
+    await f.answer('getErpRecord', { record: order });
+    await userEvent.click(row);
+    await f.answer('getErpRecord', { record: { ...order, version: 4 } });
+    expect(screen.getAllByRole('region', { name: 'Angebot' })).toHaveLength(1);
+    expect(screen.getAllByRole('region', { name: 'Mitarbeitende' })).toHaveLength(1);
+    expect(OfficePanel).toHaveBeenLastCalledWith(
+      expect.objectContaining({ orderId: order.id, saveBlocked: false }),
+      undefined,
+    );
+  });
+
   it('retries a failed record', async () => {
     const { f } = await opened();
     await f.fail('getErpRecord', notFound('NOT_FOUND'));

@@ -148,15 +148,16 @@ export function RecordPanel({
           </div>
         )}
         <Facts view={view} value={value} changed={record.changed} />
+        {/* Keyed by record: a viewer's shown bytes never outlive their record. */}
         <RecordCards
-          key={record.id}
+          key={`cards-${record.id}`}
           collection={record.collection}
           record={value}
           loader={controller}
         />
         {record.collection === 'orders' && OfficePanel !== null && office !== null && (
           <OfficePanel
-            key={record.id}
+            key={`office-${record.id}`}
             port={office}
             orderId={record.id}
             permissions={state.context.value?.permissions ?? []}
