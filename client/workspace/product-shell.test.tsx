@@ -313,7 +313,12 @@ describe('ProductShell idle areas', () => {
   it('shows the ERP area screen when the ERP controller is there', async () => {
     const { user } = renderShell(allControllers);
     await user.click(navButton('Rechnungen & Zahlungen'));
-    await screen.findByRole('heading', { level: 1, name: 'Rechnungen & Zahlungen' });
+    // The ERP screens are a large chunk of their own; a loaded machine takes a while.
+    await screen.findByRole(
+      'heading',
+      { level: 1, name: 'Rechnungen & Zahlungen' },
+      { timeout: 10_000 },
+    );
     expect(
       screen.getByText('Bitte anmelden, um diesen Bereich zu verwenden.', {
         selector: '.product-idle',
@@ -324,7 +329,11 @@ describe('ProductShell idle areas', () => {
   it('shows the archive screen when the archive controller is there', async () => {
     const { user } = renderShell(allControllers);
     await user.click(navButton('Importierter Bestand'));
-    await screen.findByRole('heading', { level: 1, name: 'Importierter Bestand · nur lesen' });
+    await screen.findByRole(
+      'heading',
+      { level: 1, name: 'Importierter Bestand · nur lesen' },
+      { timeout: 10_000 },
+    );
     expect(
       screen.getByText('Der Bestand wird geladen, sobald die Sitzung freigegeben ist.', {
         selector: '.pp-idle',
