@@ -37,7 +37,10 @@ const work = mkdtempSync(join(tmpdir(), 'hallwerk-update-'));
 const home = join(work, 'home');
 const runtime = join(work, 'runtime');
 const installed = join(work, 'app', 'hallwerk-automation');
-const nextBuild = readFileSync(build.nextProgram);
+// The program as installed at the start, and the package the server publishes
+// as the next build (both read once: the build directory may be rebuilt meanwhile).
+let original: Buffer = Buffer.alloc(0);
+let nextBuild: Buffer = Buffer.alloc(0);
 const environment = { HOME: home, XDG_RUNTIME_DIR: runtime, XDG_CACHE_HOME: undefined };
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
@@ -112,6 +115,9 @@ const navButton = (label: string) =>
   `//nav//button[contains(@class,'nav-item')][.//span[@class='nav-label' and normalize-space()='${label}']]`;
 const topBarButton = (label: string) =>
   `//header[contains(@class,'access-topbar')]//button[normalize-space()='${label}']`;
+
+const opAction = (action: string) => `//*[@data-op-action='${action}']`;
+const opField = (field: string) => `//*[@data-op-field='${field}']`;
 
 const headlineIs = (title: string) =>
   `return document.querySelector('.erp-update .up-title')?.textContent === ${JSON.stringify(title)};`;
@@ -188,6 +194,35 @@ async function signIn(window: Window): Promise<void> {
   );
 }
 
+/** Opens "Kontakte & Auftragsentwürfe" and starts a new contact: a draft is open. */
+async function openContactDraft(window: Window, name: string): Promise<void> {
+  await window.click(navButton('Kontakte & Auftragsentwürfe'));
+  await window.until(
+    `return document.querySelector('[data-op-action="new-contact"]') !== null;`,
+    'the contact list',
+  );
+  await window.click(opAction('new-contact'));
+  await window.until(
+    `return document.querySelector('[data-op-form="contact"]') !== null;`,
+    'the contact form',
+  );
+  await window.type(opField('displayName'), name);
+  // A new contact starts in the category "Kunde", which is all a save needs besides the names.
+  await window.type(opField('companyName'), `${name} GmbH`);
+}
+
+/** Back to the update screen. */
+async function openUpdates(window: Window, title: string): Promise<void> {
+  await window.click(navButton('Aktualisierung'));
+  await window.until(headlineIs(title), `the update screen showing "${title}"`);
+}
+
+const refusedBecause = (action: 'Die Installation' | 'Der Neustart', reasons: string) =>
+  `${action} wurde nicht gestartet, damit keine Arbeit verloren geht. ${reasons}`;
+
+const safetyNotice = () =>
+  `return document.querySelector('.up-notice-safety')?.textContent ?? null;`;
+
 function exeOf(pid: number): string | null {
   try {
     return readlinkSync(`/proc/${pid}/exe`);
@@ -246,6 +281,7 @@ function programPid(): number {
 beforeAll(async () => {
   for (const dir of [home, runtime, join(work, 'app')]) mkdirSync(dir, { recursive: true });
   copyFileSync(build.program, installed);
+  original = readFileSync(installed);
   chmodSync(installed, 0o755);
   try {
     server = await startTestServer({
@@ -324,6 +360,7 @@ describe('updating the program in its window', () => {
 
   it('finds the next build with the first periodic check, unprompted', async () => {
     server.releases.publish('next');
+    nextBuild = server.releases.servedPackage() ?? Buffer.alloc(0);
     await window.click(navButton('Übersicht'));
     // The first periodic check runs 60 s after the page started.
     const marker = await window.until<string>(
@@ -408,6 +445,53 @@ describe('updating the program in its window', () => {
     expect((await view(window)).focused).toBe('Jetzt installieren');
   });
 
+  it('refuses the installation while an operations draft is open', async () => {
+    await openContactDraft(window, 'Sanitätshaus Weißmüller');
+    await openUpdates(window, 'Aktualisierung geladen');
+    await window.click(updateButton('Jetzt installieren'));
+    const refusal = refusedBecause('Die Installation', 'Es gibt ungespeicherte Arbeit.');
+    expect(await window.until<string>(safetyNotice(), 'the safety notice')).toBe(refusal);
+    expect(await view(window)).toMatchObject({
+      title: 'Aktualisierung geladen',
+      status: refusal,
+      actions: ['Jetzt installieren', 'Später'],
+      focused: refusal,
+    });
+    await checkScreen(window, 'install-refused-draft');
+    expect(readFileSync(installed).equals(original)).toBe(true);
+  });
+
+  it('refuses the installation while that draft is being saved', async () => {
+    const contacts = '/api/v1/operations/contacts';
+    server.script({ method: 'POST', path: contacts, delayMs: 8_000 });
+    await window.click(navButton('Kontakte & Auftragsentwürfe'));
+    // The draft is still there when the area opens again.
+    await window.until(
+      `return document.querySelector('[data-op-action="save"]') !== null;`,
+      'the open draft',
+    );
+    await window.click(opAction('save'));
+    await until(
+      () =>
+        server.requests().some((request) => request.method === 'POST' && request.path === contacts),
+      'the save to reach the server',
+    );
+    await openUpdates(window, 'Aktualisierung geladen');
+    await window.click(updateButton('Jetzt installieren'));
+    const notice = await window.until<string>(safetyNotice(), 'the safety notice');
+    expect(notice).toContain('Eine Speicherung läuft gerade.');
+    expect(notice.startsWith(refusedBecause('Die Installation', ''))).toBe(true);
+    expect(readFileSync(installed).equals(original)).toBe(true);
+
+    // Once saved, nothing holds the installation back.
+    await window.click(navButton('Kontakte & Auftragsentwürfe'));
+    await window.until(
+      `return document.querySelector('[data-op-note="saved"]')?.textContent === 'Gespeichert.';`,
+      'the saved contact',
+    );
+    await openUpdates(window, 'Aktualisierung geladen');
+  });
+
   it('refuses the installation during a held session check', async () => {
     server.script({ method: 'GET', path: '/api/v1/auth/session', delayMs: 6_000 });
     await window.click(topBarButton('Sitzung prüfen'));
@@ -426,7 +510,7 @@ describe('updating the program in its window', () => {
       focused: refusal,
     });
     await checkScreen(window, 'install-refused');
-    expect(readFileSync(installed).equals(readFileSync(build.program))).toBe(true);
+    expect(readFileSync(installed).equals(original)).toBe(true);
     // The session check ends; nothing holds the installation back any more.
     await until(() => server.pendingFaults().length === 0, 'the held session check', 10_000);
     await sleep(6_500);
@@ -446,6 +530,31 @@ describe('updating the program in its window', () => {
     await checkScreen(window, 'restart-required');
   });
 
+  it('refuses the restart while an operations draft is open', async () => {
+    await openContactDraft(window, 'Treppenlift-Service Könneßen');
+    await openUpdates(window, 'Neustart erforderlich');
+    await window.click(updateButton('Jetzt neu starten'));
+    const refusal = refusedBecause('Der Neustart', 'Es gibt ungespeicherte Arbeit.');
+    expect(await window.until<string>(safetyNotice(), 'the safety notice')).toBe(refusal);
+    expect(await view(window)).toMatchObject({
+      title: 'Neustart erforderlich',
+      status: refusal,
+      actions: ['Jetzt neu starten'],
+    });
+    await checkScreen(window, 'restart-refused-draft');
+    await window.click(navButton('Kontakte & Auftragsentwürfe'));
+    await window.until(
+      `return document.querySelector('[data-op-action="discard"]') !== null;`,
+      'the open draft',
+    );
+    await window.click(opAction('discard'));
+    await window.until(
+      `return document.querySelector('[data-op-form="contact"]') === null;`,
+      'the discarded draft',
+    );
+    await openUpdates(window, 'Neustart erforderlich');
+  });
+
   it('asks for a restart by hand when the installed file cannot be started', async () => {
     chmodSync(installed, 0o644);
     await window.click(updateButton('Jetzt neu starten'));
@@ -459,6 +568,15 @@ describe('updating the program in its window', () => {
     await checkScreen(window, 'manual-restart');
     // The program still runs its old image.
     expect(exeOf(programPid())).toBe(`${installed} (deleted)`);
+
+    // The feature areas are no longer blocked for the restart: saving works again.
+    await openContactDraft(window, 'Pflegeheim Sonnenhügel');
+    await window.click(opAction('save'));
+    await window.until(
+      `return document.querySelector('[data-op-note="saved"]')?.textContent === 'Gespeichert.';`,
+      'the saved contact',
+    );
+    await openUpdates(window, 'Bitte von Hand neu starten');
   });
 
   it('restarts into the new version once the file is restored', async () => {
@@ -474,7 +592,9 @@ describe('updating the program in its window', () => {
       .catch(() => undefined);
     await until(() => exeOf(pid) === installed, 'the restart');
     await until(
-      async () => (await namedWindows()).some((shown) => shown.name === productName),
+      // The window list may fail while a window goes away: ask again.
+      async () =>
+        (await namedWindows().catch(() => [])).some((shown) => shown.name === productName),
       'the window of the restarted program',
     );
 
