@@ -32,8 +32,8 @@ export function makeSurroundingsInert(box: HTMLElement): HTMLElement[] {
   ) {
     for (const sibling of ancestor.parentElement?.children ?? []) {
       if (sibling === ancestor || !(sibling instanceof HTMLElement)) continue;
-      if (sibling.inert || sibling.matches(liveRegionSelector)) continue;
-      sibling.inert = true;
+      if (sibling.hasAttribute('inert') || sibling.matches(liveRegionSelector)) continue;
+      sibling.setAttribute('inert', '');
       changed.push(sibling);
     }
   }
@@ -86,7 +86,7 @@ export function useModalFocus(box: RefObject<HTMLElement | null>, keys: DialogKe
     document.addEventListener('keydown', onKeyDown);
     return () => {
       document.removeEventListener('keydown', onKeyDown);
-      for (const sibling of inerted) sibling.inert = false;
+      for (const sibling of inerted) sibling.removeAttribute('inert');
       if (opener !== null && opener.isConnected) opener.focus();
     };
   }, [box]);

@@ -61,7 +61,8 @@ export function RefPicker({
   const list = useRef<HTMLUListElement>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const request = useRef(0);
-  const searched = useRef(false);
+  // An auto-selecting picker searches by itself; the first focus need not.
+  const searched = useRef(autoSearch);
   const mounted = useRef(true);
   // Kept current for answers that arrive after a render.
   const latest = useRef({ lookup, source, filter, onChange });
