@@ -190,6 +190,22 @@ describe('echoes broken by the server', () => {
     await expect(call()).rejects.toThrow(ErpApiContractError);
   });
 
+  it('refuses a context whose permissions are not sorted, and a document whose digest is not its own', async () => {
+    const context = await client.getErpContext();
+    fixture.server.script({
+      path: '/api/v1/erp/context',
+      body: JSON.stringify({ ...context, permissions: [...context.permissions].reverse() }),
+    });
+    await expect(client.getErpContext()).rejects.toThrow(ErpApiContractError);
+    fixture.server.script({
+      path: `/api/v1/erp/documents/${erpSeedIds.documents.aufmass}/content`,
+      headers: { 'x-content-sha256': '0'.repeat(64) },
+    });
+    await expect(client.getErpDocumentContent(erpSeedIds.documents.aufmass, null)).rejects.toThrow(
+      'ERP API document integrity check failed.',
+    );
+  });
+
   it('refuses a command result of another collection or another target', async () => {
     const article = (await client.getErpRecord('articles', a.gurt)).record;
     const otherResult = { collection: 'articles', id: a.gurt, record: article };

@@ -193,6 +193,71 @@ describe('office assignments', () => {
     await expect(revoke).rejects.toThrow(ErpApiContractError);
   });
 
+  it('refuses every read whose echo the server breaks', async () => {
+    const order = o.nordfluegel;
+    const other = o.gartensaal;
+    const orderBody = (id: string) => ({
+      id,
+      number: null,
+      title: 'Kurvenlift',
+      kind: 'installation',
+      address: null,
+      status: { key: 'montage', label: 'Montage geplant', category: 'active' },
+    });
+    const cases: [string, unknown, () => Promise<unknown>][] = [
+      [
+        '/api/v1/employee/orders',
+        { items: [], page: { limit: 50, nextCursor: null } },
+        () => field.listEmployeeOrders({ limit: 25 }),
+      ],
+      [
+        `/api/v1/employee/orders/${order}`,
+        { order: orderBody(other) },
+        () => field.getEmployeeOrder(order),
+      ],
+      [
+        `/api/v1/employee/orders/${order}/workflow`,
+        {
+          contractVersion: 'employee-workflow.v1',
+          orderId: other,
+          policy: 'confirmed',
+          assignment: null,
+          allowedActions: [],
+          blockedReason: 'notInitialized',
+        },
+        () => field.getEmployeeWorkflow(order),
+      ],
+      [
+        `/api/v1/employee/orders/${order}/workflow/actions`,
+        {
+          contractVersion: 'employee-workflow.v1',
+          orderId: order,
+          assignment: { generationId: monteur, state: 'completed', version: 5 },
+        },
+        () =>
+          field.sendEmployeeWorkflowAction(
+            order,
+            { action: 'complete', generationId: monteur, expectedVersion: 3 },
+            key(),
+          ),
+      ],
+      [
+        `/api/v1/employee/office/orders/${order}/assignments`,
+        { contractVersion: 'employee-workflow.v1', orderId: other, items: [] },
+        () => office.getEmployeeOfficeAssignments(order),
+      ],
+      [
+        '/api/v1/employee/office/assignable-users',
+        { items: [], page: { limit: 50, nextCursor: null } },
+        () => office.listEmployeeAssignableUsers({ limit: 10 }),
+      ],
+    ];
+    for (const [path, body, call] of cases) {
+      fixture.server.script({ path, body: JSON.stringify(body) });
+      await expect(call(), path).rejects.toThrow(ErpApiContractError);
+    }
+  });
+
   it('keeps the office routes from a person without the order rights', async () => {
     await expect(field.getEmployeeOfficeAssignments(o.nordfluegel)).rejects.toMatchObject({
       status: 403,

@@ -1069,3 +1069,62 @@ describe('permissions per command', () => {
     );
   });
 });
+
+describe('an installation where settings are missing', () => {
+  it('refuses what needs them with PROFILE_MISSING, NUMBER_RANGE_MISSING and UNKNOWN_TAX_KEY', async () => {
+    await refused(
+      send('articles.create', null, {
+        number: 'ER-999',
+        name: 'Sonderteil',
+        kind: 'part',
+        unit: 'Stück',
+        salePriceCents: 100,
+        purchasePriceCents: null,
+        taxKey: 'luxus',
+        stockTracked: false,
+        description: null,
+      }),
+      400,
+      'UNKNOWN_TAX_KEY',
+    );
+    fixture.server.erp.removeSetting('numbers.credit_note');
+    fixture.server.erp.removeSetting('workflow.tender');
+    const context = await client.getErpContext();
+    expect(context.settings.find((setting) => setting.key === 'numbers.credit_note')).toEqual({
+      key: 'numbers.credit_note',
+      configured: false,
+      confirmed: false,
+    });
+    const credit = await read('invoices', ids.invoices.gutschriftEntwurf);
+    await refused(
+      send('invoices.issue', credit.id, {
+        expectedVersion: credit.version,
+        issueDate: '2026-12-15',
+        dueDate: null,
+      }),
+      422,
+      'NUMBER_RANGE_MISSING',
+    );
+    await refused(
+      send('tenders.create', null, {
+        title: 'Ohne Ablauf',
+        reference: null,
+        issuerContactId: null,
+        questionsDue: null,
+        submissionDue: null,
+        bindingUntil: null,
+        orderId: null,
+        notes: null,
+      }),
+      422,
+      'PROFILE_MISSING',
+    );
+    // Tenders in a state of the removed workflow still read as valid records.
+    const tender = await read('tenders', ids.tenders.anger);
+    expect(tender).toMatchObject({
+      stateLabel: 'sichtung',
+      workflowConfirmed: false,
+      allowedTransitions: [],
+    });
+  });
+});

@@ -1,7 +1,7 @@
 // What tests do to the ERP data behind the client's back, as a library
 // (TestServer.erp) and as JSON under /__control/erp/: the interface switch,
 // an older contract version, permissions, integrations, another user's edit,
-// a large data set, the assignment limit and inactive users.
+// a large data set, the assignment limit, inactive users and missing settings.
 import type { ErpCollection } from '../../../client/erp';
 import { erpCollections, erpOnlyPermissions } from '../../../client/erp';
 import type { ServerClock } from '../clock';
@@ -32,6 +32,8 @@ export interface ErpControls {
   /** Adds `count` generated articles, orders and invoices (deep lists, benchmarks). */
   generate(count: number): void;
   setAssignmentLimit(limit: number): void;
+  /** The setting is gone, as in an installation where nobody set it up yet. */
+  removeSetting(key: string): void;
   /** A user who may (or may no longer) be assigned to orders. */
   setUserActive(email: string, active: boolean): void;
 }
@@ -110,6 +112,11 @@ export function createErpControls(
     },
     setAssignmentLimit(limit) {
       store().assignmentLimit = limit;
+    },
+    removeSetting(key) {
+      const setting = store().setting(key);
+      if (setting === undefined) throw new Error(`no setting ${key}`);
+      store().settings.delete(setting.id);
     },
     setUserActive(email, active) {
       const id = user(email);
@@ -193,6 +200,9 @@ export function erpControlRoute(
       return done();
     case '/assignment-limit':
       controls.setAssignmentLimit(Number(json.limit));
+      return done();
+    case '/settings/remove':
+      controls.removeSetting(text(json.key, 'key'));
       return done();
     case '/users/active':
       controls.setUserActive(text(json.email, 'email'), json.active === true);

@@ -7,7 +7,7 @@ import {
   type ErpCollection,
   type ErpPage,
 } from '../../../client/erp';
-import { demoUser, secondUser, type UserInit } from '../test-server';
+import { demoUser, secondUser, startTestServer, type UserInit } from '../test-server';
 import { rawCall } from '../test-support/raw-call';
 import { erpSeedIds } from './erp-seed';
 import { officeUser } from './erp-users';
@@ -284,5 +284,42 @@ describe('requests the client would never send', () => {
     expect(plainAccept.status).toBe(400);
     expect(fixture.server.contractFaults().length).toBe(faults + 2);
     expect(fixture.server.erp.store.heroRuns.size).toBe(3);
+  });
+});
+
+describe('controls for another process', () => {
+  it('take JSON under /__control/erp/', async () => {
+    const server = await startTestServer({
+      tls: false,
+      control: true,
+      operations: { generatedContacts: 0 },
+    });
+    try {
+      const post = (path: string, body: unknown) =>
+        rawCall(`${server.url}/__control/erp${path}`, {
+          method: 'POST',
+          body: JSON.stringify(body),
+        });
+      expect((await post('/contract-version', { version: 'erp.v2' })).status).toBe(204);
+      expect((await post('/active', { active: false })).status).toBe(204);
+      expect((await post('/settings/remove', { key: 'numbers.tender' })).status).toBe(204);
+      expect(
+        (await post('/permissions', { email: secondUser.email, permissions: ['tenders.read'] }))
+          .status,
+      ).toBe(204);
+      const edited = await post('/edit', { collection: 'tenders', id: erpSeedIds.tenders.anger });
+      expect(JSON.parse(edited.body)).toMatchObject({
+        version: 2,
+        notes: expect.stringContaining('geändert'),
+      });
+      expect((await post('/contract-version', { version: 'erp.v4' })).status).toBe(400);
+      const { store } = server.erp;
+      expect(store.contractVersion).toBe('erp.v2');
+      expect(store.active).toBe(false);
+      expect(store.setting('numbers.tender')).toBeUndefined();
+      expect(store.erpPermissionsOf(secondUser.id ?? '')).toEqual(['tenders.read']);
+    } finally {
+      await server.close();
+    }
   });
 });

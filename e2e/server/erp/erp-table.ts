@@ -45,6 +45,12 @@ export class ErpTable<T extends { readonly id: string }> {
     return record;
   }
 
+  /** Removes a record (only the controls do this: settings of a fresh installation). */
+  delete(id: string): boolean {
+    this.#ordered = null;
+    return this.#rows.delete(id);
+  }
+
   /** All rows, oldest insertion first. */
   rows(): readonly ErpRow<T>[] {
     this.#ordered ??= [...this.#rows.values()].sort((a, b) => a.seq - b.seq);
