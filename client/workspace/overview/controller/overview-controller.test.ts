@@ -8,7 +8,7 @@ import {
 } from '../test-support/scripted-client';
 import { createOverviewController, type OverviewHost } from './overview-controller';
 import { classifyOverviewFailure } from './overview-failure';
-import { freshSlots } from './overview-state';
+import { freshSlots, isOverviewLoading } from './overview-state';
 
 const loadedAt = '2026-03-02T10:15:00.000Z';
 
@@ -58,6 +58,24 @@ describe('overview controller: loading', () => {
     expect(lists.orders).toMatchObject({ status: 'ready', nextCursor: 'A'.repeat(43), loadedAt });
     expect(lists.outbox).toMatchObject({ status: 'ready', nextCursor: null, failure: null });
     expect(lists.outbox.items.map((item) => item.id)).toEqual([uuid(5)]);
+  });
+
+  it('stays loading from the first request to the last answer, so a reload is refused throughout', async () => {
+    const { client, controller } = openBound();
+    const seen: boolean[] = [];
+    controller.subscribe(() => seen.push(isOverviewLoading(controller.getState())));
+    const permissions = context().permissions.filter((p) => p !== 'intake.read');
+    await client.answer('context', context({ permissions }));
+    for (const label of ['orders', 'invoices:outgoing', 'invoices:incoming']) {
+      await client.answer(label, page([]));
+      controller.reload();
+    }
+    await client.answer('outbox', page([]));
+    // Every change but the last still has something loading; the reloads did nothing.
+    expect(seen.slice(0, -1).every(Boolean)).toBe(true);
+    expect(seen.at(-1)).toBe(false);
+    expect(client.calls.filter((label) => label === 'context')).toHaveLength(1);
+    expect(controller.getState().lists.intake.status).toBe('forbidden');
   });
 
   it('does not load before it is both open and bound', () => {

@@ -2,6 +2,8 @@
 // runner keeps the load ticket, asks the client for the ERP context and then
 // for the five lists one after another, and drops every answer that no longer
 // belongs to the present (closed, reloaded, rebound or disposed meanwhile).
+// From the first request to the last answer some part is always loading, so
+// "Übersicht aktualisieren" stays refused for the whole load.
 import type { ErpCalls } from '../../../erp';
 import { hasPermissions } from '../../../erp';
 import { overviewListNames, overviewLists, type OverviewListName } from '../overview-lists';
@@ -179,36 +181,55 @@ class OverviewRunner implements OverviewController {
       this.#dispatch({ type: 'context-failed', failure: classifyOverviewFailure(error) });
       return;
     }
-    this.#dispatch({ type: 'context-ready' });
-    for (const name of overviewListNames) {
-      if (!this.#isCurrent(ticket, activation)) return;
-      if (hasPermissions(permissions, overviewLists[name].permissions)) {
-        await this.#loadList(name, ticket, activation);
-      } else {
-        this.#dispatch({ type: 'list-forbidden', list: name });
-      }
-    }
+    this.#advance(0, [{ type: 'context-ready' }], permissions, ticket, activation);
   }
 
-  async #loadList(name: OverviewListName, ticket: number, activation: number): Promise<void> {
-    this.#dispatch({ type: 'list-loading', list: name });
-    if (!this.#isCurrent(ticket, activation)) return;
-    const { collection, query } = overviewLists[name];
-    try {
-      const page = await settle(() => this.#client.listErpRecords(collection, query));
-      if (!this.#isCurrent(ticket, activation)) return;
-      this.#dispatch({
-        type: 'list-loaded',
-        list: name,
-        items: page.items as readonly OverviewRecord<OverviewListName>[],
-        nextCursor: page.page.nextCursor,
-        loadedAt: this.#now(),
-      });
-    } catch (error) {
-      if (!this.#isCurrent(ticket, activation)) return;
-      if (this.#endForLostSession(error, activation)) return;
-      this.#dispatch({ type: 'list-failed', list: name, failure: classifyOverviewFailure(error) });
+  /**
+   * Applies what just settled together with the steps up to the next list to
+   * ask for (lists without permission become forbidden on the way), in one
+   * change, so that the overview never looks idle between two lists; then
+   * asks for that list.
+   */
+  #advance(
+    from: number,
+    settled: readonly OverviewEvent[],
+    permissions: readonly string[],
+    ticket: number,
+    activation: number,
+  ): void {
+    const events = [...settled];
+    let index = from;
+    for (; index < overviewListNames.length; index += 1) {
+      const name = overviewListNames[index] as OverviewListName;
+      if (hasPermissions(permissions, overviewLists[name].permissions)) {
+        events.push({ type: 'list-loading', list: name });
+        break;
+      }
+      events.push({ type: 'list-forbidden', list: name });
     }
+    this.#dispatch(...events);
+    const name = overviewListNames[index];
+    if (name === undefined || !this.#isCurrent(ticket, activation)) return;
+    const { collection, query } = overviewLists[name];
+    const next = (event: OverviewEvent) =>
+      this.#advance(index + 1, [event], permissions, ticket, activation);
+    settle(() => this.#client.listErpRecords(collection, query)).then(
+      (page) => {
+        if (!this.#isCurrent(ticket, activation)) return;
+        next({
+          type: 'list-loaded',
+          list: name,
+          items: page.items as readonly OverviewRecord<OverviewListName>[],
+          nextCursor: page.page.nextCursor,
+          loadedAt: this.#now(),
+        });
+      },
+      (error: unknown) => {
+        if (!this.#isCurrent(ticket, activation)) return;
+        if (this.#endForLostSession(error, activation)) return;
+        next({ type: 'list-failed', list: name, failure: classifyOverviewFailure(error) });
+      },
+    );
   }
 
   /** A 401 ends the binding at once and goes to the host; nothing else shows it. */
@@ -226,8 +247,9 @@ class OverviewRunner implements OverviewController {
 
   // --- state and listeners ------------------------------------------------------
 
-  #dispatch(event: OverviewEvent): void {
-    const next = transitionOverview(this.#state, event);
+  /** Applies the events in order; listeners hear of the result once. */
+  #dispatch(...events: readonly OverviewEvent[]): void {
+    const next = events.reduce(transitionOverview, this.#state);
     if (next === this.#state) return;
     this.#state = next;
     for (const listener of [...this.#listeners]) {
