@@ -103,6 +103,31 @@ it('shows the five lists from the server and opens an order in "Auftragsabwicklu
   await record.getByRole('heading', { level: 2, name: number }).waitFor();
   expect(await record.getAttribute('data-record')).toBe(order?.id);
   expect(erpPaths()).toContain(`/api/v1/erp/records/orders/${order?.id}`);
+
+  // Back in the overview (loaded anew): an incoming invoice opens in the finance area.
+  await openOverview(page);
+  const payable = stack.server.erp.store.invoices
+    .records()
+    .find((invoice) => invoice.externalNumber === 'HN-2026-733');
+  await page
+    .getByRole('table', { name: 'Geladene Eingangsverbindlichkeiten' })
+    .getByRole('button', { name: /^HN-2026-733/ })
+    .click();
+  await expect
+    .poll(() =>
+      nav.getByRole('button', { name: 'Rechnungen & Zahlungen' }).getAttribute('aria-current'),
+    )
+    .toBe('page');
+  await expect.poll(() => record.getAttribute('data-record')).toBe(payable?.id);
+
+  // And a panel's own button opens the whole list of its area.
+  await openOverview(page);
+  await panel(page, 'Versandaufträge').getByRole('button', { name: 'Versand öffnen' }).click();
+  await expect
+    .poll(() =>
+      nav.getByRole('button', { name: 'Versand & Schnittstellen' }).getAttribute('aria-current'),
+    )
+    .toBe('page');
   expect(await app.violations()).toEqual([]);
   await app.context.close();
 });
