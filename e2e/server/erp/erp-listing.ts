@@ -4,7 +4,7 @@
 import type { ErpCollection, ErpListQuery } from '../../../client/erp';
 import { canonicalJson } from '../../../client/erp';
 import type { ErpStore } from './erp-store';
-import { recordView, type Reader } from './erp-views';
+import { partyOf, recordView, type Reader } from './erp-views';
 
 /** Collections read oldest first; every other one shows its newest records first. */
 const oldestFirst = new Set<ErpCollection>([
@@ -130,21 +130,19 @@ export function listPage(
   const after = query.cursor === null ? null : store.cursors.read(query.cursor, scope);
   if (query.cursor !== null && after === null) return null;
   const matches = matcher(collection, query);
-  const views = new WeakMap<object, Fields>();
-  const view = (record: { readonly id: string }) => {
-    let wire = views.get(record);
-    if (wire === undefined) {
-      wire = recordView(store, collection, record, reader) as Fields;
-      views.set(record, wire);
-    }
-    return wire;
+  // Filters read the stored record with the reader's party reference; only the
+  // page's records are turned into full views (transitions, totals).
+  const filtered = (record: { readonly id: string }): Fields => {
+    const stored = record as Fields & { readonly contactId?: string | null };
+    if (collection !== 'orders' && collection !== 'invoices') return stored;
+    return { ...stored, contact: partyOf(store, stored.contactId ?? null, reader) };
   };
   const page = store
     .table(collection)
-    .page((record) => matches(view(record)), query.limit, after, !oldestFirst.has(collection));
+    .page((record) => matches(filtered(record)), query.limit, after, !oldestFirst.has(collection));
   const last = page.rows.at(-1);
   return {
-    items: page.rows.map((row) => view(row.record)),
+    items: page.rows.map((row) => recordView(store, collection, row.record, reader)),
     nextCursor: page.more && last !== undefined ? store.cursors.issue(scope, last.seq) : null,
   };
 }
