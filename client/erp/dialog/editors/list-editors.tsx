@@ -33,14 +33,17 @@ function replaced<T>(list: readonly T[], index: number, entry: T): readonly T[] 
 function Part({
   id,
   label,
+  wide = false,
   children,
 }: {
   readonly id: string;
   readonly label: string;
+  /** Takes two columns of the entry. */
+  readonly wide?: boolean;
   readonly children: ReactNode;
 }) {
   return (
-    <div className="erp-line-field">
+    <div className={wide ? 'erp-line-field wide' : 'erp-line-field'}>
       <label htmlFor={id}>{label}</label>
       {children}
     </div>
@@ -82,7 +85,7 @@ export function LinesEditor({
       {value.map((entry, index) => {
         const base = `${id}-${rows.keys[index]}`;
         return (
-          <fieldset key={rows.keys[index]} className="erp-line">
+          <fieldset key={rows.keys[index]} className="erp-line positions">
             <legend>{`Position ${index + 1}`}</legend>
             <Part id={`${base}-article`} label="Artikel">
               <RefPicker
@@ -101,7 +104,7 @@ export function LinesEditor({
                 }
               />
             </Part>
-            <Part id={`${base}-description`} label="Bezeichnung">
+            <Part id={`${base}-description`} label="Bezeichnung" wide>
               <TextInput
                 id={`${base}-description`}
                 invalid={false}
@@ -127,7 +130,7 @@ export function LinesEditor({
                 onChange={(price) => update(index, { price })}
               />
             </Part>
-            <Part id={`${base}-tax`} label="Steuerschlüssel">
+            <Part id={`${base}-tax`} label="Steuerschlüssel" wide>
               <TaxKeyChoice
                 id={`${base}-tax`}
                 invalid={false}
@@ -136,16 +139,18 @@ export function LinesEditor({
                 onChange={(taxKey) => update(index, { taxKey })}
               />
             </Part>
-            <button
-              type="button"
-              className="button secondary small"
-              onClick={() => {
-                rows.removed(index);
-                onChange(value.filter((_, at) => at !== index));
-              }}
-            >
-              {dialogTexts.removePosition}
-            </button>
+            <div className="erp-line-foot">
+              <button
+                type="button"
+                className="button secondary small"
+                onClick={() => {
+                  rows.removed(index);
+                  onChange(value.filter((_, at) => at !== index));
+                }}
+              >
+                {dialogTexts.removePosition}
+              </button>
+            </div>
           </fieldset>
         );
       })}
@@ -229,24 +234,26 @@ export function AppointmentsEditor({
                 onChange={(note) => update(index, { note })}
               />
             </Part>
-            <label className="erp-check">
-              <input
-                type="checkbox"
-                checked={entry.confirmed}
-                onChange={(event) => update(index, { confirmed: event.target.checked })}
-              />
-              {' Bestätigt'}
-            </label>
-            <button
-              type="button"
-              className="button secondary small"
-              onClick={() => {
-                rows.removed(index);
-                onChange(value.filter((_, at) => at !== index));
-              }}
-            >
-              {dialogTexts.removeAppointment}
-            </button>
+            <div className="erp-line-foot">
+              <label className="erp-check">
+                <input
+                  type="checkbox"
+                  checked={entry.confirmed}
+                  onChange={(event) => update(index, { confirmed: event.target.checked })}
+                />
+                {' Bestätigt'}
+              </label>
+              <button
+                type="button"
+                className="button secondary small"
+                onClick={() => {
+                  rows.removed(index);
+                  onChange(value.filter((_, at) => at !== index));
+                }}
+              >
+                {dialogTexts.removeAppointment}
+              </button>
+            </div>
           </fieldset>
         );
       })}
@@ -321,16 +328,18 @@ export function TaxRatesEditor({
                 onChange={(percent) => update(index, { percent })}
               />
             </Part>
-            <button
-              type="button"
-              className="button secondary small"
-              onClick={() => {
-                rows.removed(index);
-                onChange(value.filter((_, at) => at !== index));
-              }}
-            >
-              {dialogTexts.removeRate}
-            </button>
+            <div className="erp-line-foot">
+              <button
+                type="button"
+                className="button secondary small"
+                onClick={() => {
+                  rows.removed(index);
+                  onChange(value.filter((_, at) => at !== index));
+                }}
+              >
+                {dialogTexts.removeRate}
+              </button>
+            </div>
           </fieldset>
         );
       })}
@@ -404,17 +413,19 @@ export function TaxGroupsEditor({
                 onChange={(tax) => update(index, { tax })}
               />
             </Part>
-            <button
-              type="button"
-              className="button secondary small"
-              disabled={value.length <= 1}
-              onClick={() => {
-                rows.removed(index);
-                onChange(value.filter((_, at) => at !== index));
-              }}
-            >
-              {dialogTexts.removeGroup}
-            </button>
+            <div className="erp-line-foot">
+              <button
+                type="button"
+                className="button secondary small"
+                disabled={value.length <= 1}
+                onClick={() => {
+                  rows.removed(index);
+                  onChange(value.filter((_, at) => at !== index));
+                }}
+              >
+                {dialogTexts.removeGroup}
+              </button>
+            </div>
           </fieldset>
         );
       })}
