@@ -325,6 +325,51 @@ describe('a dialog through an expired session', () => {
   });
 });
 
+describe('every editor', () => {
+  it('passes axe in each dialog that uses it, at both window sizes', async () => {
+    const create = (label: string) => async () => {
+      await button(label, erp().locator('.erp-create')).click();
+    };
+    const onRecord = (id: string, label: string) => async () => {
+      await record(id);
+      await action(label);
+    };
+    const dialogs: [string, () => Promise<void>, string][] = [
+      ['Rechnungen & Zahlungen', create('Rechnung anlegen'), 'create-invoice'],
+      [
+        'Eingangsrechnungen',
+        onRecord(erpSeedIds.intake.strukturiert, 'Prüfen und übernehmen'),
+        'intake',
+      ],
+      ['Artikel & Lager', onRecord(erpSeedIds.articles.schiene, 'Bestand buchen'), 'stock'],
+      ['Dokumente & Vorlagen', create('Dokument hochladen'), 'upload'],
+      ['HERO-Übernahme', create('HERO-Daten abrufen'), 'hero'],
+    ];
+    for (const viewport of [wide, narrow]) {
+      await open({ viewport });
+      for (const [label, opener, name] of dialogs) {
+        await area(label);
+        await erp().locator('.erp-list .erp-link, .erp-list .product-idle').first().waitFor();
+        await opener();
+        await noAxeViolations();
+        if (name === 'create-invoice' || name === 'intake') {
+          await shot(`${name}-${viewport.width}x${viewport.height}`);
+        }
+        await button('Abbrechen').click();
+        await dialog().waitFor({ state: 'detached' });
+      }
+      await area('Firma & Einstellungen');
+      await erp().getByRole('tab', { name: 'Profile & Nummernkreise' }).click();
+      await button('Bearbeiten', erp().locator('tr[data-setting="finance"]')).click();
+      await dialog().waitFor();
+      await noAxeViolations();
+      await shot(`finance-${viewport.width}x${viewport.height}`);
+      await button('Abbrechen').click();
+      if (viewport === wide) await closeContext();
+    }
+  });
+});
+
 describe('settings', () => {
   it('marks a lower-case prefix with nothing sent, then saves it in capitals', async () => {
     for (const viewport of [wide, narrow]) {
