@@ -18,6 +18,8 @@ npx tsx e2e/bench/archive.bench.ts
 npx tsx e2e/bench/operations-screens.bench.ts
 # The ERP workspace in Chromium: 1,000 appended rows and a record opened beside them.
 npx tsx e2e/bench/erp-workspace.bench.ts
+# The ERP command dialog in Chromium: a draft of 200 positions opened and edited.
+npx tsx e2e/bench/erp-dialog.bench.ts
 # The overview in Chromium: the sidebar press to all six panels drawn, at 0 and 50 ms per answer.
 npx tsx e2e/bench/overview.bench.ts
 # Updates in the real window against the test ERP server (needs port 8443).

@@ -1,7 +1,7 @@
 // The parts of an open record that a line of facts cannot hold, in a fixed
 // order, each only where its condition holds. All read-only: the only
 // requests are the verified document download and the template-version read.
-import { useId } from 'react';
+import { memo, useId } from 'react';
 import type {
   ErpCollection,
   ErpRecord,
@@ -235,7 +235,12 @@ function as<C extends ErpCollection>(record: ErpRecord): ErpRecordMap[C] {
   return record as ErpRecordMap[C];
 }
 
-export function RecordCards({ collection, record, loader }: RecordCardsProps) {
+/** Drawn again only for another record, not on every edit in an open dialog. */
+export const RecordCards = memo(function RecordCards({
+  collection,
+  record,
+  loader,
+}: RecordCardsProps) {
   const order = collection === 'orders' ? as<'orders'>(record) : null;
   const invoice = collection === 'invoices' ? as<'invoices'>(record) : null;
   const tender = collection === 'tenders' ? as<'tenders'>(record) : null;
@@ -296,4 +301,4 @@ export function RecordCards({ collection, record, loader }: RecordCardsProps) {
       )}
     </div>
   );
-}
+});

@@ -3,7 +3,7 @@
 // needed, the failure, warnings and buttons, and calls the controller to
 // edit, preview, send and cancel. Company and settings saves go through the
 // guarded save.
-import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
+import { useCallback, useEffect, useId, useMemo, useRef, useState, type FormEvent } from 'react';
 import { settingsKeyLabels } from '../catalogue/label-tables';
 import { formatLabel } from '../catalogue/display-formats';
 import type { ErpActionRegistry, ErpCommandAction } from '../catalogue/command-actions';
@@ -122,10 +122,11 @@ function DialogBox({
   const description = action.description?.(dialog.record) ?? null;
   const previewAction = action.previewKind === 'invoice' || action.previewKind === 'mail';
 
-  const context: FieldContext = {
-    lookup: (source, term, filter, cursor) => controller.lookup(source, term, filter, cursor),
-    rates,
-  };
+  const lookup = useCallback<FieldContext['lookup']>(
+    (source, term, filter, cursor) => controller.lookup(source, term, filter, cursor),
+    [controller],
+  );
+  const context = useMemo<FieldContext>(() => ({ lookup, rates }), [lookup, rates]);
 
   const edit = (key: string, value: unknown) => {
     controller.editDialog(key, value);

@@ -3,7 +3,7 @@
 // take away and move assignments. Sends go through the assignment runner;
 // an unconfirmed one stays to be repeated unchanged or discarded, and locks
 // every other command of the order until then.
-import { useCallback, useEffect, useId, useRef, useState, useSyncExternalStore } from 'react';
+import { memo, useCallback, useEffect, useId, useRef, useState, useSyncExternalStore } from 'react';
 import type { ErpPermission } from '../contract';
 import type { OfficeAssignmentList } from '../employee';
 import type { ErpOfficePanelProps } from '../screens/screen-slots';
@@ -64,7 +64,8 @@ function commandName(command: unknown): keyof typeof successTexts | null {
   return name === 'assign' || name === 'revoke' || name === 'reassign' ? name : null;
 }
 
-export function OfficePanel(props: OfficePanelProps) {
+/** Drawn again only when its own inputs or the office state change, not on every edit elsewhere. */
+export const OfficePanel = memo(function OfficePanel(props: OfficePanelProps) {
   const headingId = useId();
   const allowed = needed.every((permission) => props.permissions.includes(permission));
   if (!allowed) {
@@ -78,7 +79,7 @@ export function OfficePanel(props: OfficePanelProps) {
     );
   }
   return <AssignmentsCard {...props} headingId={headingId} />;
-}
+});
 
 function AssignmentsCard({
   port,

@@ -102,8 +102,27 @@ function stringMember(bag: Bag, key: string): string | null {
   return typeof value === 'string' ? value : null;
 }
 
-export function readPosition(value: unknown): PositionEntry | null {
-  if (!isBag(value)) return null;
+/**
+ * A reader that answers the same object for the same entry, so that editors
+ * of unchanged entries in a long list need not draw again.
+ */
+function remembered<T>(read: (value: Bag) => T | null): (value: unknown) => T | null {
+  const seen = new WeakMap<object, T | null>();
+  return (value) => {
+    if (!isBag(value)) return null;
+    if (seen.has(value)) return seen.get(value) ?? null;
+    const found = read(value);
+    seen.set(value, found);
+    return found;
+  };
+}
+
+export const readPosition = remembered(readPositionOf);
+export const readAppointment = remembered(readAppointmentOf);
+export const readRate = remembered(readRateOf);
+export const readGroup = remembered(readGroupOf);
+
+function readPositionOf(value: Bag): PositionEntry | null {
   const description = stringMember(value, 'description');
   const quantity = stringMember(value, 'quantity');
   const price = stringMember(value, 'price');
@@ -115,8 +134,7 @@ export function readPosition(value: unknown): PositionEntry | null {
   return { id, article, description, quantity, price, taxKey };
 }
 
-export function readAppointment(value: unknown): AppointmentEntry | null {
-  if (!isBag(value)) return null;
+function readAppointmentOf(value: Bag): AppointmentEntry | null {
   const startsAt = stringMember(value, 'startsAt');
   const endsAt = stringMember(value, 'endsAt');
   const note = stringMember(value, 'note');
@@ -139,16 +157,14 @@ export function readAppointment(value: unknown): AppointmentEntry | null {
   };
 }
 
-export function readRate(value: unknown): RateEntry | null {
-  if (!isBag(value)) return null;
+function readRateOf(value: Bag): RateEntry | null {
   const key = stringMember(value, 'key');
   const label = stringMember(value, 'label');
   const percent = stringMember(value, 'percent');
   return key === null || label === null || percent === null ? null : { key, label, percent };
 }
 
-export function readGroup(value: unknown): GroupEntry | null {
-  if (!isBag(value)) return null;
+function readGroupOf(value: Bag): GroupEntry | null {
   const taxKey = stringMember(value, 'taxKey');
   const net = stringMember(value, 'net');
   const tax = stringMember(value, 'tax');

@@ -1,6 +1,6 @@
 // The list editors: positions, appointments, tax rates, tax groups and the
 // HERO data sources. Each entry is a group of its own with a numbered legend.
-import { useId, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useId, useRef, type ReactNode } from 'react';
 import { formatPercent } from '../../catalogue/display-formats';
 import { heroSourceLabels } from '../../catalogue/label-tables';
 import type { TaxRateEntry } from '../../controller/erp-controller';
@@ -56,6 +56,112 @@ function articleName(label: string): string {
   return parts[parts.length - 1] ?? label;
 }
 
+interface PositionRowProps {
+  readonly base: string;
+  readonly index: number;
+  readonly entry: PositionEntry;
+  readonly rates: readonly TaxRateEntry[] | null;
+  readonly lookup: Lookup;
+  onEntry(index: number, change: Partial<PositionEntry>): void;
+  onRemove(index: number): void;
+}
+
+/** One position; drawn again only when its own entry (or the rates) change. */
+const PositionRow = memo(function PositionRow({
+  base,
+  index,
+  entry,
+  rates,
+  lookup,
+  onEntry,
+  onRemove,
+}: PositionRowProps) {
+  const update = (change: Partial<PositionEntry>) => onEntry(index, change);
+  return (
+    <fieldset className="erp-line positions">
+      <legend>{`Position ${index + 1}`}</legend>
+      <Part id={`${base}-article`} label="Artikel">
+        <RefPicker
+          id={`${base}-article`}
+          invalid={false}
+          value={entry.article}
+          source="articles"
+          lookup={lookup}
+          onChange={(article) =>
+            update({
+              article,
+              ...(article !== null && entry.description.trim() === ''
+                ? { description: articleName(article.label) }
+                : {}),
+            })
+          }
+        />
+      </Part>
+      <Part id={`${base}-description`} label="Bezeichnung" wide>
+        <TextInput
+          id={`${base}-description`}
+          invalid={false}
+          value={entry.description}
+          onChange={(description) => update({ description })}
+        />
+      </Part>
+      <Part id={`${base}-quantity`} label="Menge">
+        <DecimalInput
+          id={`${base}-quantity`}
+          invalid={false}
+          form="quantity"
+          value={entry.quantity}
+          onChange={(quantity) => update({ quantity })}
+        />
+      </Part>
+      <Part id={`${base}-price`} label="Einzelpreis netto (€)">
+        <DecimalInput
+          id={`${base}-price`}
+          invalid={false}
+          form="cents"
+          value={entry.price}
+          onChange={(price) => update({ price })}
+        />
+      </Part>
+      <Part id={`${base}-tax`} label="Steuerschlüssel" wide>
+        <TaxKeyChoice
+          id={`${base}-tax`}
+          invalid={false}
+          value={entry.taxKey}
+          rates={rates}
+          onChange={(taxKey) => update({ taxKey })}
+        />
+      </Part>
+      <div className="erp-line-foot">
+        <button type="button" className="button secondary small" onClick={() => onRemove(index)}>
+          {dialogTexts.removePosition}
+        </button>
+      </div>
+    </fieldset>
+  );
+});
+
+/**
+ * Callbacks that stay the same from one drawing to the next and act on the
+ * list as it is when they are called, so unchanged rows are not drawn again.
+ */
+function useListCallbacks<T>(value: readonly T[], onChange: (value: readonly T[]) => void) {
+  const latest = useRef({ value, onChange });
+  useEffect(() => {
+    latest.current = { value, onChange };
+  });
+  const onEntry = useCallback((index: number, change: Partial<T>) => {
+    const { value: list, onChange: apply } = latest.current;
+    const entry = list[index];
+    if (entry !== undefined) apply(replaced(list, index, { ...entry, ...change }));
+  }, []);
+  const without = useCallback((index: number) => {
+    const { value: list, onChange: apply } = latest.current;
+    apply(list.filter((_, at) => at !== index));
+  }, []);
+  return { onEntry, without };
+}
+
 export function LinesEditor({
   id,
   labelId,
@@ -70,10 +176,15 @@ export function LinesEditor({
   readonly lookup: Lookup;
 }) {
   const rows = useRowKeys(value.length);
-  const update = (index: number, change: Partial<PositionEntry>) => {
-    const entry = value[index];
-    if (entry !== undefined) onChange(replaced(value, index, { ...entry, ...change }));
-  };
+  const { onEntry, without } = useListCallbacks(value, onChange);
+  const { removed } = rows;
+  const onRemove = useCallback(
+    (index: number) => {
+      removed(index);
+      without(index);
+    },
+    [removed, without],
+  );
   return (
     <div
       id={id}
@@ -82,78 +193,18 @@ export function LinesEditor({
       aria-labelledby={labelId}
       aria-describedby={describedBy}
     >
-      {value.map((entry, index) => {
-        const base = `${id}-${rows.keys[index]}`;
-        return (
-          <fieldset key={rows.keys[index]} className="erp-line positions">
-            <legend>{`Position ${index + 1}`}</legend>
-            <Part id={`${base}-article`} label="Artikel">
-              <RefPicker
-                id={`${base}-article`}
-                invalid={false}
-                value={entry.article}
-                source="articles"
-                lookup={lookup}
-                onChange={(article) =>
-                  update(index, {
-                    article,
-                    ...(article !== null && entry.description.trim() === ''
-                      ? { description: articleName(article.label) }
-                      : {}),
-                  })
-                }
-              />
-            </Part>
-            <Part id={`${base}-description`} label="Bezeichnung" wide>
-              <TextInput
-                id={`${base}-description`}
-                invalid={false}
-                value={entry.description}
-                onChange={(description) => update(index, { description })}
-              />
-            </Part>
-            <Part id={`${base}-quantity`} label="Menge">
-              <DecimalInput
-                id={`${base}-quantity`}
-                invalid={false}
-                form="quantity"
-                value={entry.quantity}
-                onChange={(quantity) => update(index, { quantity })}
-              />
-            </Part>
-            <Part id={`${base}-price`} label="Einzelpreis netto (€)">
-              <DecimalInput
-                id={`${base}-price`}
-                invalid={false}
-                form="cents"
-                value={entry.price}
-                onChange={(price) => update(index, { price })}
-              />
-            </Part>
-            <Part id={`${base}-tax`} label="Steuerschlüssel" wide>
-              <TaxKeyChoice
-                id={`${base}-tax`}
-                invalid={false}
-                value={entry.taxKey}
-                rates={rates}
-                onChange={(taxKey) => update(index, { taxKey })}
-              />
-            </Part>
-            <div className="erp-line-foot">
-              <button
-                type="button"
-                className="button secondary small"
-                onClick={() => {
-                  rows.removed(index);
-                  onChange(value.filter((_, at) => at !== index));
-                }}
-              >
-                {dialogTexts.removePosition}
-              </button>
-            </div>
-          </fieldset>
-        );
-      })}
+      {value.map((entry, index) => (
+        <PositionRow
+          key={rows.keys[index]}
+          base={`${id}-${rows.keys[index]}`}
+          index={index}
+          entry={entry}
+          rates={rates}
+          lookup={lookup}
+          onEntry={onEntry}
+          onRemove={onRemove}
+        />
+      ))}
       <p className="erp-lines-sum">{subtotalLine(value)}</p>
       <button
         type="button"

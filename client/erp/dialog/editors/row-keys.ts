@@ -1,7 +1,7 @@
 // Stable React keys for the entries of an editable list, so that removing
 // an entry in the middle does not hand one entry's editor state (a picker's
 // search, say) to its neighbour.
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 
 export interface RowKeys {
   readonly keys: readonly number[];
@@ -29,10 +29,14 @@ export function useRowKeys(length: number): RowKeys {
     current = fitted(state, length);
     setState(current);
   }
-  return {
-    keys: current.keys,
-    added: () => setState((keys) => ({ keys: [...keys.keys, keys.next], next: keys.next + 1 })),
-    removed: (index) =>
+  const added = useCallback(
+    () => setState((keys) => ({ keys: [...keys.keys, keys.next], next: keys.next + 1 })),
+    [],
+  );
+  const removed = useCallback(
+    (index: number) =>
       setState((keys) => ({ ...keys, keys: keys.keys.filter((_, at) => at !== index) })),
-  };
+    [],
+  );
+  return { keys: current.keys, added, removed };
 }
