@@ -3,7 +3,7 @@
 // under build/screenshots for a look by eye.
 import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import {
   axeViolations,
   demo,
@@ -28,13 +28,19 @@ afterAll(async () => {
 beforeEach(() => {
   resetServer(stack.server);
 });
+afterEach(() => {
+  stack.server.clock.resume();
+});
 
 describe.each([
   { width: 1280, height: 800 },
   { width: 900, height: 640 },
 ])('accessibility at $width×$height', (viewport) => {
   it('finds no violation on the sign-in page, the workspace, the expiry warning and the lock dialog', async () => {
-    stack.server.setLifetimes({ idleMs: 400_000 });
+    // The workspace's first area loads its records, and every request renews the idle deadline:
+    // the session ends at its hard deadline, on a server clock that moves only with the test.
+    stack.server.clock.freeze();
+    stack.server.setLifetimes({ idleMs: 400_000, hardMs: 400_000 });
     const app = await stack.openApp(viewport);
     const { page } = app;
     const check = async (state: string) => {
@@ -54,6 +60,8 @@ describe.each([
     await page.getByLabel('Passwort').fill(demo.password);
     await page.getByRole('button', { name: 'Anmelden', exact: true }).click();
     await page.locator(`main.access-main[data-workspace-owner="${demoId}"]`).waitFor();
+    // The area's screen arrives on demand; check it once it is there.
+    await page.getByRole('heading', { level: 1 }).first().waitFor();
     await check('workspace');
 
     await app.elapse(100_000);

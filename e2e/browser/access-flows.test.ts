@@ -31,6 +31,7 @@ beforeEach(async () => {
   page = app.page;
 });
 afterEach(async () => {
+  stack.server.clock.resume();
   expect(await app.violations()).toEqual([]);
   await app.context.close();
 });
@@ -104,7 +105,10 @@ describe('access flows in the browser', () => {
   });
 
   it('warns before expiry, locks at expiry and re-authenticates keeping the selected area', async () => {
-    stack.server.setLifetimes({ idleMs: 400_000 });
+    // Every request renews the idle deadline, and the area loads its records: the session ends
+    // at its hard deadline, on a server clock that moves only when the test says so.
+    stack.server.clock.freeze();
+    stack.server.setLifetimes({ idleMs: 400_000, hardMs: 400_000 });
     await signIn(page, demo);
     await expect.poll(() => main().getAttribute('data-workspace-owner')).toBe(demoId);
     await page.getByRole('button', { name: 'Artikel & Lager' }).click();
@@ -113,7 +117,14 @@ describe('access flows in the browser', () => {
     await app.elapse(100_000);
     const warning = page.getByRole('region', { name: 'Hinweis zum Sitzungsablauf' });
     await warning.waitFor();
-    expect(await warning.locator('.access-countdown').textContent()).toBe('5:00');
+    // The page clock also runs with real time: loading the area may take a few seconds off.
+    const [minutes = 0, seconds = 0] = (
+      (await warning.locator('.access-countdown').textContent()) ?? ''
+    )
+      .split(':')
+      .map(Number);
+    expect(minutes * 60 + seconds).toBeGreaterThan(285);
+    expect(minutes * 60 + seconds).toBeLessThanOrEqual(300);
     expect(await page.locator('.access-session-remaining').count()).toBe(0);
 
     // The voluntary dialog closes with Escape and gives the focus back.
