@@ -10,6 +10,7 @@ import {
   type OperationsState,
 } from '../controller/operations-state';
 import { chosen, listArchived } from './filter-values';
+import { ChoiceFilter, SearchFilter } from './filter-fields';
 import { ListBody } from './list-body';
 import { archivedFilterLabels, categoryLabels, texts } from './operations-texts';
 import { Pager } from './pager';
@@ -39,51 +40,32 @@ function ContactFilterForm({
   };
   return (
     <form className="op-filters" role="search" onSubmit={submit}>
-      <label className="op-field" htmlFor="op-contact-search">
-        <span className="op-label">{texts.search}</span>
-        <input
-          id="op-contact-search"
-          className="op-input"
-          type="search"
-          data-op-field="contact-search"
-          maxLength={100}
-          value={search}
-          onChange={(event) => setSearch(event.target.value)}
-        />
-      </label>
-      <label className="op-field" htmlFor="op-contact-category">
-        <span className="op-label">{texts.category}</span>
-        <select
-          id="op-contact-category"
-          className="op-input"
-          data-op-field="contact-category"
-          value={category}
-          onChange={(event) => setCategory(event.target.value)}
-        >
-          <option value="">{texts.all}</option>
-          {contactCategories.map((value) => (
-            <option key={value} value={value}>
-              {categoryLabels[value]}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label className="op-field" htmlFor="op-contact-archived">
-        <span className="op-label">{texts.archive}</span>
-        <select
-          id="op-contact-archived"
-          className="op-input"
-          data-op-field="contact-archived"
-          value={archived}
-          onChange={(event) => setArchived(event.target.value)}
-        >
-          {archivedFilters.map((value) => (
-            <option key={value} value={value}>
-              {archivedFilterLabels[value]}
-            </option>
-          ))}
-        </select>
-      </label>
+      <SearchFilter
+        id="op-contact-search"
+        field="contact-search"
+        label={texts.search}
+        value={search}
+        onChange={setSearch}
+      />
+      <ChoiceFilter
+        id="op-contact-category"
+        field="contact-category"
+        label={texts.category}
+        value={category}
+        onChange={setCategory}
+        values={contactCategories}
+        labels={categoryLabels}
+        anyLabel={texts.all}
+      />
+      <ChoiceFilter
+        id="op-contact-archived"
+        field="contact-archived"
+        label={texts.archive}
+        value={archived}
+        onChange={setArchived}
+        values={archivedFilters}
+        labels={archivedFilterLabels}
+      />
       <button type="submit" className="op-button" data-op-action="contact-filter">
         {texts.apply}
       </button>

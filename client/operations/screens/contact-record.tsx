@@ -14,6 +14,7 @@ import {
 import type { WorkOrderSummary } from '../contract';
 import { FactList, type Fact } from './fact-list';
 import { chosen, contactOrdersArchived } from './filter-values';
+import { ChoiceFilter } from './filter-fields';
 import { ListBody } from './list-body';
 import {
   addressLine,
@@ -84,39 +85,25 @@ function ContactOrderFilterForm({
   };
   return (
     <form className="op-filters" data-op-filters="contact-orders" onSubmit={submit}>
-      <label className="op-field" htmlFor="op-order-kind">
-        <span className="op-label">{texts.kind}</span>
-        <select
-          id="op-order-kind"
-          className="op-input"
-          data-op-field="contact-order-kind"
-          value={kind}
-          onChange={(event) => setKind(event.target.value)}
-        >
-          <option value="">{texts.all}</option>
-          {workOrderKinds.map((value) => (
-            <option key={value} value={value}>
-              {kindLabels[value]}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label className="op-field" htmlFor="op-order-archived">
-        <span className="op-label">{texts.archive}</span>
-        <select
-          id="op-order-archived"
-          className="op-input"
-          data-op-field="contact-order-archived"
-          value={archived}
-          onChange={(event) => setArchived(event.target.value)}
-        >
-          {archivedFilters.map((value) => (
-            <option key={value} value={value}>
-              {archivedFilterLabels[value]}
-            </option>
-          ))}
-        </select>
-      </label>
+      <ChoiceFilter
+        id="op-contact-order-kind"
+        field="contact-order-kind"
+        label={texts.kind}
+        value={kind}
+        onChange={setKind}
+        values={workOrderKinds}
+        labels={kindLabels}
+        anyLabel={texts.all}
+      />
+      <ChoiceFilter
+        id="op-contact-order-archived"
+        field="contact-order-archived"
+        label={texts.archive}
+        value={archived}
+        onChange={setArchived}
+        values={archivedFilters}
+        labels={archivedFilterLabels}
+      />
       <button type="submit" className="op-button" data-op-action="contact-order-filter">
         {texts.apply}
       </button>

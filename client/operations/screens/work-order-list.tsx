@@ -10,6 +10,7 @@ import {
   type WorkOrderFilters,
 } from '../controller/operations-state';
 import { chosen, listArchived } from './filter-values';
+import { ChoiceFilter, SearchFilter } from './filter-fields';
 import { ListBody } from './list-body';
 import { archivedFilterLabels, kindLabels, texts } from './operations-texts';
 import { Pager } from './pager';
@@ -35,51 +36,32 @@ function WorkOrderFilterForm({
   };
   return (
     <form className="op-filters" role="search" onSubmit={submit}>
-      <label className="op-field" htmlFor="op-order-search">
-        <span className="op-label">{texts.search}</span>
-        <input
-          id="op-order-search"
-          className="op-input"
-          type="search"
-          data-op-field="order-search"
-          maxLength={100}
-          value={search}
-          onChange={(event) => setSearch(event.target.value)}
-        />
-      </label>
-      <label className="op-field" htmlFor="op-order-kind">
-        <span className="op-label">{texts.kind}</span>
-        <select
-          id="op-order-kind"
-          className="op-input"
-          data-op-field="order-kind"
-          value={kind}
-          onChange={(event) => setKind(event.target.value)}
-        >
-          <option value="">{texts.all}</option>
-          {workOrderKinds.map((value) => (
-            <option key={value} value={value}>
-              {kindLabels[value]}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label className="op-field" htmlFor="op-order-archived">
-        <span className="op-label">{texts.archive}</span>
-        <select
-          id="op-order-archived"
-          className="op-input"
-          data-op-field="order-archived"
-          value={archived}
-          onChange={(event) => setArchived(event.target.value)}
-        >
-          {archivedFilters.map((value) => (
-            <option key={value} value={value}>
-              {archivedFilterLabels[value]}
-            </option>
-          ))}
-        </select>
-      </label>
+      <SearchFilter
+        id="op-order-search"
+        field="order-search"
+        label={texts.search}
+        value={search}
+        onChange={setSearch}
+      />
+      <ChoiceFilter
+        id="op-order-kind"
+        field="order-kind"
+        label={texts.kind}
+        value={kind}
+        onChange={setKind}
+        values={workOrderKinds}
+        labels={kindLabels}
+        anyLabel={texts.all}
+      />
+      <ChoiceFilter
+        id="op-order-archived"
+        field="order-archived"
+        label={texts.archive}
+        value={archived}
+        onChange={setArchived}
+        values={archivedFilters}
+        labels={archivedFilterLabels}
+      />
       <button type="submit" className="op-button" data-op-action="order-filter">
         {texts.apply}
       </button>
