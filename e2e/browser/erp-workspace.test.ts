@@ -7,6 +7,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { erpOnlyPermissions } from '../../client/erp';
 import { erpSeedIds } from '../server/erp';
 import {
   axeViolations,
@@ -29,28 +30,7 @@ const wide = { width: 1280, height: 800 };
 const narrow = { width: 900, height: 640 };
 type Viewport = typeof wide;
 
-const everyErpPermission = [
-  'articles.read',
-  'articles.write',
-  'inventory.read',
-  'inventory.write',
-  'orders.read',
-  'orders.write',
-  'finance.read',
-  'finance.write',
-  'documents.read',
-  'documents.write',
-  'tenders.read',
-  'tenders.write',
-  'settings.read',
-  'settings.write',
-  'intake.read',
-  'intake.write',
-  'hero.read',
-  'hero.write',
-  'integrations.read',
-  'integrations.write',
-];
+const everyErpPermission: readonly string[] = erpOnlyPermissions;
 
 let stack: AccessStack;
 let app: AppPage;

@@ -1,5 +1,6 @@
 // Who may do what in the ERP: the demo user everything, the office user all
 // but finance and reading contacts, the field user only reading orders.
+import { erpOnlyPermissions } from '../../../client/erp';
 import { demoUser, secondUser, type UserInit } from '../fixtures';
 
 /** An office clerk: no finance, and contacts only as restricted references. */
@@ -11,28 +12,7 @@ export const officeUser: UserInit = {
   roles: ['office'],
 };
 
-const everything = [
-  'articles.read',
-  'articles.write',
-  'inventory.read',
-  'inventory.write',
-  'orders.read',
-  'orders.write',
-  'finance.read',
-  'finance.write',
-  'documents.read',
-  'documents.write',
-  'tenders.read',
-  'tenders.write',
-  'settings.read',
-  'settings.write',
-  'intake.read',
-  'intake.write',
-  'hero.read',
-  'hero.write',
-  'integrations.read',
-  'integrations.write',
-];
+const everything: readonly string[] = erpOnlyPermissions;
 
 /** ERP permissions per user id (the operational four are the operations store's). */
 export const defaultErpPermissions: Readonly<Record<string, readonly string[]>> = {
