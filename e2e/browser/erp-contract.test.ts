@@ -4,34 +4,24 @@
 // command and office writes show, the digest and file name headers of a
 // document must be readable across origins, and an 8 MiB upload must pass
 // the command check in the browser's engine.
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { resolve } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { erpSeedIds } from '../server/erp';
 import type { ErpClient } from '../server/erp/test-support/erp-fixture';
 import { secondUser, startTestServer, type TestServer } from '../server/test-server';
+import { freePort } from '../server/test-support/free-port';
 import { createThrowawayTls, type ThrowawayTls } from '../server/test-support/throwaway-tls';
 import { launchChromium, watchCspViolations, type CspViolation } from './harness/chromium';
 import { startPageServer, type PageServer } from './harness/page-server';
-
-const repo = resolve(import.meta.dirname, '../..');
-const probeDir = resolve(repo, 'build/e2e-ui/erp-contract-probe');
+import { buildProbePage, repoModule } from './harness/probe-page';
 
 /** The client with the ERP and employee call sets, and the command check, as one module. */
-async function buildProbe(): Promise<string> {
-  const sourceDir = resolve(probeDir, 'source');
-  const outDir = resolve(probeDir, 'page');
-  rmSync(probeDir, { recursive: true, force: true });
-  mkdirSync(sourceDir, { recursive: true });
-  const entry = resolve(sourceDir, 'probe.ts');
-  writeFileSync(
-    entry,
-    `import { ErpApiClient, extendErpApiClient } from ${JSON.stringify(resolve(repo, 'client/foundation/api'))};
-import { checkErpCommand, erpCalls } from ${JSON.stringify(resolve(repo, 'client/erp/contract'))};
-import { employeeCalls } from ${JSON.stringify(resolve(repo, 'client/erp/employee'))};
+const buildProbe = () =>
+  buildProbePage(
+    'erp-contract-probe',
+    `import { ErpApiClient, extendErpApiClient } from ${repoModule('client/foundation/api')};
+import { checkErpCommand, erpCalls } from ${repoModule('client/erp/contract')};
+import { employeeCalls } from ${repoModule('client/erp/employee')};
 Object.defineProperty(window, 'erpProbe', {
   value: {
     client: (baseUrl: string) =>
@@ -41,35 +31,6 @@ Object.defineProperty(window, 'erpProbe', {
 });
 `,
   );
-  await build({
-    configFile: false,
-    logLevel: 'error',
-    build: {
-      outDir,
-      emptyOutDir: true,
-      minify: false,
-      modulePreload: { polyfill: false },
-      lib: { entry, formats: ['es'], fileName: () => 'probe.js' },
-    },
-  });
-  writeFileSync(
-    resolve(outDir, 'index.html'),
-    '<!doctype html><html lang="de"><head><meta charset="utf-8"><title>Probe</title>' +
-      '<script type="module" src="/probe.js"></script></head><body></body></html>',
-  );
-  return outDir;
-}
-
-function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.once('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      probe.close(() => done(typeof address === 'object' && address !== null ? address.port : 0));
-    });
-  });
-}
 
 let tls: ThrowawayTls;
 let server: TestServer;

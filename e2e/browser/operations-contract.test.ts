@@ -3,67 +3,28 @@
 // test ERP server over real HTTPS. This is where CORS shows: the preflights
 // of POST and PUT with their headers, and the Location header that a create's
 // echo check must be able to read.
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { resolve } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { operationsSeedIds } from '../server/operations';
 import type { OperationsClient } from '../server/operations/test-support/operations-fixture';
 import { startTestServer, type TestServer } from '../server/test-server';
+import { freePort } from '../server/test-support/free-port';
 import { createThrowawayTls, type ThrowawayTls } from '../server/test-support/throwaway-tls';
 import { launchChromium, watchCspViolations, type CspViolation } from './harness/chromium';
 import { startPageServer, type PageServer } from './harness/page-server';
-
-const repo = resolve(import.meta.dirname, '../..');
-const probeDir = resolve(repo, 'build/e2e-ui/operations-contract-probe');
+import { buildProbePage, repoModule } from './harness/probe-page';
 
 /** The client and the operations call set, and nothing else, as one module script. */
-async function buildProbe(): Promise<string> {
-  const sourceDir = resolve(probeDir, 'source');
-  const outDir = resolve(probeDir, 'page');
-  rmSync(probeDir, { recursive: true, force: true });
-  mkdirSync(sourceDir, { recursive: true });
-  const entry = resolve(sourceDir, 'probe.ts');
-  writeFileSync(
-    entry,
-    `import { ErpApiClient, extendErpApiClient } from ${JSON.stringify(resolve(repo, 'client/foundation/api'))};
-import { operationsCalls } from ${JSON.stringify(resolve(repo, 'client/operations/contract'))};
+const buildProbe = () =>
+  buildProbePage(
+    'operations-contract-probe',
+    `import { ErpApiClient, extendErpApiClient } from ${repoModule('client/foundation/api')};
+import { operationsCalls } from ${repoModule('client/operations/contract')};
 Object.defineProperty(window, 'operationsProbe', {
   value: (baseUrl: string) => extendErpApiClient(new ErpApiClient({ baseUrl }), operationsCalls),
 });
 `,
   );
-  await build({
-    configFile: false,
-    logLevel: 'error',
-    build: {
-      outDir,
-      emptyOutDir: true,
-      minify: false,
-      modulePreload: { polyfill: false },
-      lib: { entry, formats: ['es'], fileName: () => 'probe.js' },
-    },
-  });
-  writeFileSync(
-    resolve(outDir, 'index.html'),
-    '<!doctype html><html lang="de"><head><meta charset="utf-8"><title>Probe</title>' +
-      '<script type="module" src="/probe.js"></script></head><body></body></html>',
-  );
-  return outDir;
-}
-
-function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const probe = createServer();
-    probe.once('error', fail);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      probe.close(() => done(typeof address === 'object' && address !== null ? address.port : 0));
-    });
-  });
-}
 
 let tls: ThrowawayTls;
 let server: TestServer;
