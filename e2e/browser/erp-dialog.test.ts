@@ -176,6 +176,11 @@ describe('invoices', () => {
     await noAxeViolations();
     await page.waitForTimeout(1500);
     await shot('invoice-preview-1280x800');
+    await page.setViewportSize(narrow);
+    await noAxeViolations();
+    await page.waitForTimeout(500);
+    await shot('invoice-preview-900x640');
+    await page.setViewportSize(wide);
     expect(await button('Ausstellen').isDisabled()).toBe(false);
 
     await dialog().getByLabel('Fällig am (leer = Zahlungsziel)').fill('2027-01-31');

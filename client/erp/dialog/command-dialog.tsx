@@ -171,58 +171,63 @@ function DialogBox({
         tabIndex={-1}
       >
         <h2 id={headingId}>{heading(action, dialog)}</h2>
-        {description !== null && <p className="erp-dialog-intro">{description}</p>}
         <form className="erp-dialog-form" noValidate onSubmit={submit}>
-          <fieldset className="erp-dialog-fields" disabled={locked || settingsRefused}>
-            {fields.length === 0 ? (
-              <p className="erp-dialog-confirm">
-                {action.danger === true ? dialogTexts.irreversible : dialogTexts.confirm}
-              </p>
-            ) : (
-              fields.map((field) => (
-                <FieldBlock
-                  key={field.key}
-                  field={field}
-                  values={dialog.values}
-                  invalid={marked === field.key}
-                  context={context}
-                  onEdit={edit}
-                />
-              ))
+          {/* A long dialog scrolls here; heading, outcome and buttons stay in view. */}
+          <div className="erp-dialog-body">
+            {description !== null && <p className="erp-dialog-intro">{description}</p>}
+            <fieldset className="erp-dialog-fields" disabled={locked || settingsRefused}>
+              {fields.length === 0 ? (
+                <p className="erp-dialog-confirm">
+                  {action.danger === true ? dialogTexts.irreversible : dialogTexts.confirm}
+                </p>
+              ) : (
+                fields.map((field) => (
+                  <FieldBlock
+                    key={field.key}
+                    field={field}
+                    values={dialog.values}
+                    invalid={marked === field.key}
+                    context={context}
+                    onEdit={edit}
+                  />
+                ))
+              )}
+            </fieldset>
+            {preview}
+          </div>
+          <div className="erp-dialog-foot">
+            {dialog.failure !== null && <FailureBlock failure={dialog.failure} />}
+            {savingBlocked && <p className="erp-warning">{dialogTexts.saveBlocked}</p>}
+            {settingsRefused && !savingBlocked && (
+              <p className="erp-warning">{dialogTexts.settingsNotAllowed}</p>
             )}
-          </fieldset>
-          {preview}
-          {dialog.failure !== null && <FailureBlock failure={dialog.failure} />}
-          {savingBlocked && <p className="erp-warning">{dialogTexts.saveBlocked}</p>}
-          {settingsRefused && !savingBlocked && (
-            <p className="erp-warning">{dialogTexts.settingsNotAllowed}</p>
-          )}
-          <div className="erp-dialog-actions">
-            {previewAction && status !== 'unknown' && (
+            <div className="erp-dialog-actions">
+              {previewAction && status !== 'unknown' && (
+                <button
+                  type="button"
+                  className="button secondary"
+                  disabled={status === 'sending'}
+                  onClick={() => controller.previewDialog(action)}
+                >
+                  {dialogTexts.preview}
+                </button>
+              )}
+              <button
+                type="submit"
+                className={action.danger === true ? 'button danger' : 'button primary'}
+                disabled={submitDisabled}
+              >
+                {submitLabel(action, dialog)}
+              </button>
               <button
                 type="button"
                 className="button secondary"
                 disabled={status === 'sending'}
-                onClick={() => controller.previewDialog(action)}
+                onClick={() => controller.cancelDialog()}
               >
-                {dialogTexts.preview}
+                {status === 'unknown' ? dialogTexts.discard : dialogTexts.cancel}
               </button>
-            )}
-            <button
-              type="submit"
-              className={action.danger === true ? 'button danger' : 'button primary'}
-              disabled={submitDisabled}
-            >
-              {submitLabel(action, dialog)}
-            </button>
-            <button
-              type="button"
-              className="button secondary"
-              disabled={status === 'sending'}
-              onClick={() => controller.cancelDialog()}
-            >
-              {status === 'unknown' ? dialogTexts.discard : dialogTexts.cancel}
-            </button>
+            </div>
           </div>
         </form>
       </div>
