@@ -177,6 +177,21 @@ describe('the panel', () => {
       expectedVersion: 1,
     });
   });
+  it('never offers to move an assignment to its own person', async () => {
+    const f = await loaded([assigned(1)], [1, 2, 3]);
+    await userEvent.selectOptions(within(card()).getByLabelText('Person (Kennung)'), person(2));
+    await userEvent.click(within(entry(1)).getByRole('button', { name: 'Entziehen' }));
+    await f.fail('sendEmployeeOfficeCommand', apiError(409, 'VERSION_CONFLICT'));
+    // Meanwhile the chosen person was assigned elsewhere: no longer a choice.
+    await f.answer('getEmployeeOfficeAssignments', list(assigned(1), assigned(2)));
+    expect(within(card()).getByLabelText('Person (Kennung)')).toHaveProperty('value', '');
+    for (const n of [1, 2]) {
+      expect(
+        within(entry(n)).getByRole('button', { name: 'Neu zuordnen an Auswahl' }),
+      ).toHaveProperty('disabled', true);
+    }
+    expect(sent(f.client)).toHaveLength(1);
+  });
 });
 
 describe('the answers that fail', () => {
@@ -217,6 +232,8 @@ describe('the answers that fail', () => {
     // The panel's own lock would hold the buttons; the port refuses as well.
     await userEvent.click(within(entry(1)).getByRole('button', { name: 'Entziehen' }));
     expect(sent(f.client)).toHaveLength(0);
+    await act(async () => undefined);
+    expect(within(card()).getByRole('alert').textContent).toBe(assignmentFailureTexts.blocked);
     f.view.rerender(f.panel(true));
     expect(
       within(card()).getByText('Während der Programmaktualisierung ist Speichern gesperrt.'),
@@ -225,6 +242,18 @@ describe('the answers that fail', () => {
       'disabled',
       true,
     );
+  });
+
+  it('shows an answer that comes after the session changed as ended, in place of the list', async () => {
+    const f = await loaded();
+    await userEvent.click(within(entry(1)).getByRole('button', { name: 'Entziehen' }));
+    act(() => f.controller.bindHost(2));
+    await f.answer('sendEmployeeOfficeCommand', { command: 'revoke' });
+    expect(within(card()).getByRole('alert').textContent).toBe(
+      `${assignmentFailureTexts.ended}Erneut laden`,
+    );
+    expect(card().querySelector('.employee-assignments-list')).toBeNull();
+    expect(f.client.named('getEmployeeOfficeAssignments')).toHaveLength(1);
   });
 
   it('shows a failed load with a way to load again', async () => {
