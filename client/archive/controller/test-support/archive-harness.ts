@@ -12,6 +12,7 @@ import {
   createThrowawayTls,
   type ThrowawayTls,
 } from '../../../../e2e/server/test-support/throwaway-tls';
+import { ManualTime } from '../../../foundation/test-support/manual-time';
 import { ErpApiClient, extendErpApiClient } from '../../../foundation/api';
 import { bindArchiveToHost, createProductHost, type ProductHost } from '../../../foundation/host';
 import { accessStates, FakeAccess, FakeUpdates } from '../../../foundation/host/test-doubles';
@@ -20,49 +21,6 @@ import { createArchiveController, type ArchiveController } from '../archive-cont
 import type { ArchiveState } from '../archive-state';
 import { httpsFetch } from './https-fetch';
 import { signInOnServer } from './sign-in';
-
-interface Task {
-  readonly due: number;
-  readonly order: number;
-  readonly callback: () => void;
-}
-
-/** Monotonic time and one-shot timers that fire only when the test lets time pass. */
-export class ManualTime {
-  mono = 9_000_000;
-  #tasks: Task[] = [];
-  #order = 0;
-
-  readonly monotonic = () => this.mono;
-  readonly scheduler = {
-    schedule: (callback: () => void, delayMs: number) => {
-      const task: Task = { due: this.mono + delayMs, order: this.#order++, callback };
-      this.#tasks.push(task);
-      return () => {
-        this.#tasks = this.#tasks.filter((entry) => entry !== task);
-      };
-    },
-  };
-
-  get pendingTasks(): number {
-    return this.#tasks.length;
-  }
-
-  /** Lets `ms` pass, firing every timer when it is due. */
-  elapse(ms: number): void {
-    const target = this.mono + ms;
-    for (;;) {
-      const task = this.#tasks
-        .filter((entry) => entry.due <= target)
-        .sort((a, b) => a.due - b.due || a.order - b.order)[0];
-      if (task === undefined) break;
-      this.#tasks = this.#tasks.filter((entry) => entry !== task);
-      this.mono = Math.max(this.mono, task.due);
-      task.callback();
-    }
-    this.mono = target;
-  }
-}
 
 export type ArchiveTestClient = ErpApiClient & VovazCalls;
 
@@ -111,7 +69,7 @@ export async function startArchiveFixture(
   const access = new FakeAccess();
   const updates = new FakeUpdates();
   const host = createProductHost({ access });
-  const time = new ManualTime();
+  const time = new ManualTime(9_000_000);
   const archive = createArchiveController({
     client,
     host: {

@@ -7,6 +7,7 @@ import {
   type TestServer,
   type TestServerOptions,
 } from '../../../../e2e/server/test-server';
+import { ManualTime } from '../../../foundation/test-support/manual-time';
 import { ErpApiClient, extendErpApiClient } from '../../../foundation/api';
 import { contractGuard } from '../../../foundation/contract';
 import { createProductHost, type ProductHost } from '../../../foundation/host';
@@ -15,49 +16,6 @@ import { Type } from '@sinclair/typebox';
 import { customerCalls, type CustomerCalls } from '../../customer-calls';
 import type { CustomerDirectoryState } from '../customer-state';
 import { createCustomerDirectory, type CustomerDirectoryController } from '../customer-controller';
-
-interface Task {
-  readonly due: number;
-  readonly order: number;
-  readonly callback: () => void;
-}
-
-/** Monotonic time and one-shot timers that fire only when the test lets time pass. */
-export class ManualTime {
-  mono = 7_000_000;
-  #tasks: Task[] = [];
-  #order = 0;
-
-  readonly monotonic = () => this.mono;
-  readonly scheduler = {
-    schedule: (callback: () => void, delayMs: number) => {
-      const task: Task = { due: this.mono + delayMs, order: this.#order++, callback };
-      this.#tasks.push(task);
-      return () => {
-        this.#tasks = this.#tasks.filter((entry) => entry !== task);
-      };
-    },
-  };
-
-  get pendingTasks(): number {
-    return this.#tasks.length;
-  }
-
-  /** Lets `ms` pass, firing every timer when it is due. */
-  elapse(ms: number): void {
-    const target = this.mono + ms;
-    for (;;) {
-      const task = this.#tasks
-        .filter((entry) => entry.due <= target)
-        .sort((a, b) => a.due - b.due || a.order - b.order)[0];
-      if (task === undefined) break;
-      this.#tasks = this.#tasks.filter((entry) => entry !== task);
-      this.mono = Math.max(this.mono, task.due);
-      task.callback();
-    }
-    this.mono = target;
-  }
-}
 
 export type CustomerTestClient = ErpApiClient & CustomerCalls;
 
@@ -107,7 +65,7 @@ export async function startCustomerFixture(
 ): Promise<CustomerFixture> {
   const server = await startTestServer({ tls: false, ...options.server });
   const client = extendErpApiClient(new ErpApiClient({ baseUrl: server.url }), customerCalls);
-  const time = new ManualTime();
+  const time = new ManualTime(7_000_000);
   const access = new FakeAccess();
   let customers: CustomerDirectoryController | null = null;
   const host = createProductHost({
