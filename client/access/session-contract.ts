@@ -134,13 +134,7 @@ export const DomainEventEnvelope = Type.Object(
 );
 export type DomainEventEnvelope = Static<typeof DomainEventEnvelope>;
 
-export const sessionLossCodes = [
-  'AUTH_REQUIRED',
-  'SESSION_INVALID',
-  'SESSION_EXPIRED',
-  'SESSION_REVOKED',
-] as const;
-export type SessionLossCode = (typeof sessionLossCodes)[number];
+export { sessionLossCodes, type SessionLossCode } from '../foundation/api';
 
 export const maxIdleRemainderMs = 3_600_000;
 export const maxHardRemainderMs = 86_400_000;

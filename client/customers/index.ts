@@ -49,7 +49,6 @@ export {
 } from './controller/customer-controller';
 export {
   classifyCustomerFailure,
-  customerSessionLossCodes,
   type CustomerAuthenticationCode,
   type CustomerFailure,
   type CustomerFailureKind,

@@ -1,8 +1,8 @@
 // The access controller's state record and its events. Everything here is
 // plain immutable data; the transition function and the runner live apart.
-import { sessionLossCodes, type SessionLossCode } from '../session-contract';
+import type { SessionLossCode } from '../../foundation/api';
 
-export { sessionLossCodes, type SessionLossCode };
+export { isSessionLossCode, sessionLossCodes, type SessionLossCode } from '../../foundation/api';
 
 export type Phase = 'signed-out' | 'signing-in' | 'signed-in' | 'locked' | 'signing-out';
 
@@ -33,10 +33,6 @@ export interface Countdown {
   readonly expired: boolean;
   readonly deadlineKind: DeadlineKind;
   readonly deadlineAt: string;
-}
-
-export function isSessionLossCode(code: unknown): code is SessionLossCode {
-  return (sessionLossCodes as readonly unknown[]).includes(code);
 }
 
 /** What every failed call is reduced to. `reference` is a lower-case UUID or null. */

@@ -5,15 +5,9 @@ import {
   ErpApiError,
   ErpApiNetworkError,
   failureReference,
+  isSessionLossCode,
 } from '../../foundation/api';
 import type { VovazFailure } from './archive-state';
-
-const sessionLossCodes: readonly string[] = [
-  'AUTH_REQUIRED',
-  'SESSION_INVALID',
-  'SESSION_EXPIRED',
-  'SESSION_REVOKED',
-];
 
 function hasDetail(error: ErpApiError, code: string): boolean {
   return error.details.some((detail) => detail.code === code);
@@ -47,7 +41,7 @@ export function normalizeVovazFailure(error: unknown): VovazFailure {
   if (error instanceof ErpApiError) {
     const reference = failureReference(error.requestId, error.correlationId);
     if (error.status === 401) {
-      const code = sessionLossCodes.includes(error.code) ? error.code : 'HTTP_ERROR';
+      const code = isSessionLossCode(error.code) ? error.code : 'HTTP_ERROR';
       return { kind: 'authentication-required', code, reference };
     }
     return httpFailure(error, reference);

@@ -6,17 +6,13 @@ import {
   ErpApiError,
   ErpApiNetworkError,
   failureReference,
+  isSessionLossCode,
+  type SessionLossCode,
 } from '../../foundation/api';
 import { customerInputMessages } from '../contract/customer-messages';
 
-/** The server's session-loss codes; any other code of a 401 is reported as HTTP_ERROR. */
-export const customerSessionLossCodes = [
-  'AUTH_REQUIRED',
-  'SESSION_INVALID',
-  'SESSION_EXPIRED',
-  'SESSION_REVOKED',
-] as const;
-export type CustomerAuthenticationCode = (typeof customerSessionLossCodes)[number] | 'HTTP_ERROR';
+/** A session-loss code of the server; any other code of a 401 is reported as HTTP_ERROR. */
+export type CustomerAuthenticationCode = SessionLossCode | 'HTTP_ERROR';
 
 /** What a failed call becomes. `reference` is a lower-case UUID or null. */
 export type CustomerFailure =
@@ -48,9 +44,7 @@ export type CustomerFailure =
 export type CustomerFailureKind = CustomerFailure['kind'];
 
 function authenticationCode(code: string): CustomerAuthenticationCode {
-  return (customerSessionLossCodes as readonly string[]).includes(code)
-    ? (code as CustomerAuthenticationCode)
-    : 'HTTP_ERROR';
+  return isSessionLossCode(code) ? code : 'HTTP_ERROR';
 }
 
 function positiveSeconds(value: number | null): number | null {

@@ -22,6 +22,19 @@ export const errorCodes = [
 ] as const;
 export type ErrorCode = (typeof errorCodes)[number];
 
+/** The codes of a 401 that mean the session is gone and the user must sign in again. */
+export const sessionLossCodes = [
+  'AUTH_REQUIRED',
+  'SESSION_INVALID',
+  'SESSION_EXPIRED',
+  'SESSION_REVOKED',
+] as const;
+export type SessionLossCode = (typeof sessionLossCodes)[number];
+
+export function isSessionLossCode(code: unknown): code is SessionLossCode {
+  return (sessionLossCodes as readonly unknown[]).includes(code);
+}
+
 export const ErrorDetail = Type.Object(
   {
     field: Type.Optional(Type.String({ maxLength: 256 })),

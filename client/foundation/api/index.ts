@@ -32,7 +32,10 @@ export {
   ErrorEnvelope,
   errorCodes,
   isErrorEnvelope,
+  isSessionLossCode,
+  sessionLossCodes,
   type ErrorCode,
+  type SessionLossCode,
 } from './error-envelope';
 export {
   ErpApiContractError,

@@ -6,17 +6,11 @@ import {
   ErpApiError,
   ErpApiNetworkError,
   failureReference,
+  isSessionLossCode,
 } from '../../foundation/api';
 import { readOwnData } from '../../foundation/contract';
 import { isOperationsArgumentError, referenceDetailCodes } from '../contract';
 import type { OperationsFailure } from './operations-state';
-
-const sessionLossCodes: readonly string[] = [
-  'AUTH_REQUIRED',
-  'SESSION_INVALID',
-  'SESSION_EXPIRED',
-  'SESSION_REVOKED',
-];
 
 /** The `code` texts of the error's details; anything malformed yields none. */
 function detailCodes(error: ErpApiError): readonly string[] {
@@ -79,7 +73,7 @@ export function normalizeOperationsFailure(error: unknown, fromContext = false):
   if (error instanceof ErpApiError) {
     const reference = failureReference(error.requestId, error.correlationId);
     if (error.status === 401) {
-      const code = sessionLossCodes.includes(error.code) ? error.code : 'HTTP_ERROR';
+      const code = isSessionLossCode(error.code) ? error.code : 'HTTP_ERROR';
       return { kind: 'authentication-required', code, reference };
     }
     return httpFailure(error, reference, fromContext);
