@@ -140,34 +140,40 @@ function Positions({
           price: line.unitPriceCents,
           last: formatMoney(line.netCents),
         }));
+  // Wider than a narrow record panel, the table scrolls sideways instead of
+  // being cut off at the panel's edge.
+  const caption = isOrder ? 'Material und Positionen' : 'Positionen';
   return (
-    <table className="erp-table compact">
-      <caption>{isOrder ? 'Material und Positionen' : 'Positionen'}</caption>
-      <thead>
-        <tr>
-          <th scope="col">Bezeichnung</th>
-          <th scope="col" className="number">
-            Menge
-          </th>
-          <th scope="col" className="number">
-            Einzelpreis
-          </th>
-          <th scope="col" className="number">
-            {isOrder ? 'Ausgegeben (netto)' : 'Netto'}
-          </th>
-        </tr>
-      </thead>
-      <tbody>
-        {rows.map((row) => (
-          <tr key={row.key}>
-            <td>{row.description}</td>
-            <td className="number">{formatQuantity(row.quantity)}</td>
-            <td className="number">{formatMoney(row.price)}</td>
-            <td className="number">{row.last}</td>
+    // Focusable so that the keyboard can scroll it too.
+    <div className="erp-table-wrap" tabIndex={0} role="group" aria-label={caption}>
+      <table className="erp-table compact">
+        <caption>{caption}</caption>
+        <thead>
+          <tr>
+            <th scope="col">Bezeichnung</th>
+            <th scope="col" className="number">
+              Menge
+            </th>
+            <th scope="col" className="number">
+              Einzelpreis
+            </th>
+            <th scope="col" className="number">
+              {isOrder ? 'Ausgegeben (netto)' : 'Netto'}
+            </th>
           </tr>
-        ))}
-      </tbody>
-    </table>
+        </thead>
+        <tbody>
+          {rows.map((row) => (
+            <tr key={row.key}>
+              <td>{row.description}</td>
+              <td className="number">{formatQuantity(row.quantity)}</td>
+              <td className="number">{formatMoney(row.price)}</td>
+              <td className="number">{row.last}</td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </div>
   );
 }
 
