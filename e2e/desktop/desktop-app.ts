@@ -53,6 +53,28 @@ export class AppWindow {
     await this.call(`/element/${await this.find(css)}/click`, 'POST', {});
   }
 
+  /** Runs later commands in the frame the CSS selector finds. */
+  async enterFrame(css: string): Promise<void> {
+    await this.call('/frame', 'POST', { id: { [elementKey]: await this.find(css) } });
+  }
+
+  /** Runs later commands in the parent frame again. */
+  async leaveFrame(): Promise<void> {
+    await this.call('/frame/parent', 'POST', {});
+  }
+
+  /** Clicks the enabled button with exactly this text inside what the selector names. */
+  async press(within: string, text: string): Promise<void> {
+    await this.until<boolean>(
+      `const button = [...document.querySelectorAll(${JSON.stringify(`${within} button`)})].find(
+         (b) => b.textContent.trim() === ${JSON.stringify(text)} && !b.disabled);
+       if (button === undefined) return false;
+       button.click();
+       return true;`,
+      `the button ${text}`,
+    );
+  }
+
   /** Polls a script body until it returns a truthy value. */
   async until<T>(script: string, what: string, timeoutMs = 30_000): Promise<T> {
     const end = Date.now() + timeoutMs;
