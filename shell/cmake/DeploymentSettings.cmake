@@ -113,6 +113,11 @@ hallwerk_c_string(HALLWERK_C_UPDATE_PUBKEY "${HALLWERK_UPDATE_PUBKEY_VALUE}")
 hallwerk_c_string(HALLWERK_C_BUNDLE_ID "${HALLWERK_BUNDLE_ID_VALUE}")
 hallwerk_c_string(HALLWERK_C_VERSION "${HALLWERK_VERSION_VALUE}")
 hallwerk_c_string(HALLWERK_C_DEV_TLS_PEM "${HALLWERK_DEV_TLS_PEM}")
+if(HALLWERK_RELEASE)
+  set(HALLWERK_C_RELEASE true)
+else()
+  set(HALLWERK_C_RELEASE false)
+endif()
 configure_file(src/build_settings.h.in "${HALLWERK_GENERATED_DIR}/settings/build_settings.h" @ONLY)
 
 # The stop test's program differs in one value only: an http update endpoint.

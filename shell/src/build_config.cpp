@@ -42,6 +42,7 @@ BuildConfig embedded_build_config() {
   config.updater.pubkey = std::string(settings::update_pubkey);
   config.updater.endpoints = {std::string(settings::update_endpoint)};
   config.updater.dangerous_insecure_transport_protocol = false;
+  config.release = settings::release;
   if (!settings::dev_tls_certificate_pem.empty()) {
     config.extra_trusted_certificates.push_back(
         {"localhost", std::string(settings::dev_tls_certificate_pem)});

@@ -84,8 +84,11 @@ struct BuildConfig {
   std::vector<WindowConfig> windows;
   std::vector<CapabilityConfig> capabilities;
   UpdaterConfig updater;
-  // Not part of the checked JSON form: local builds trust their loopback
-  // test server, release builds carry none.
+  // Built with HALLWERK_RELEASE: the guard then refuses any extra trusted
+  // certificate.
+  bool release = false;
+  // Trusted on top of the system's: local builds trust their loopback test
+  // server, release builds carry none.
   std::vector<TrustedCertificate> extra_trusted_certificates;
 };
 

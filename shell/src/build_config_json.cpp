@@ -62,17 +62,24 @@ std::optional<json> configuration_to_json(const BuildConfig& config) {
   for (const auto& capability : config.capabilities) {
     capabilities.push_back(capability_to_json(capability));
   }
+  json trusted = json::array();
+  for (const auto& certificate : config.extra_trusted_certificates) {
+    trusted.push_back({{"host", certificate.host}, {"pem", certificate.pem}});
+  }
   json value{
       {"productName", config.package.product_name},
       {"version", config.package.version},
       {"identifier", config.identifier},
+      {"releaseBuild", config.release},
       {"build", {{"frontendDist", config.frontend_entry}}},
       {"bundle",
        {{"icon", config.icons},
         {"shortDescription", config.package.description},
         {"packageName", config.package.package_name}}},
       {"app",
-       {{"windows", windows}, {"security", {{"csp", config.csp}, {"capabilities", capabilities}}}}},
+       {{"windows", windows},
+        {"security",
+         {{"csp", config.csp}, {"capabilities", capabilities}, {"trustedCertificates", trusted}}}}},
       {"plugins",
        {{"updater",
          {{"pubkey", config.updater.pubkey},

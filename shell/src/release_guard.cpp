@@ -1,14 +1,12 @@
 #include "release_guard.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "public_base64.h"
+#include "url_facts.h"
 #include "utf8.h"
 
 namespace hallwerk {
@@ -49,42 +47,10 @@ bool key_line_is_valid(std::string_view line) {
                      [](std::uint8_t byte) { return byte != 0; });
 }
 
-struct CurlUrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlTextDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
-
-// Answers whether the part is present, and its text when it is.
-std::optional<std::string> url_part(CURLU* url, CURLUPart part, bool& present) {
-  char* raw = nullptr;
-  const CURLUcode code = curl_url_get(url, part, &raw, 0);
-  const std::unique_ptr<char, CurlTextDeleter> text(raw);
-  present = code == CURLUE_OK && text != nullptr;
-  if (!present) return std::nullopt;
-  return std::string(text.get());
-}
-
 bool endpoint_is_valid(const std::string& endpoint) {
-  const std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
-  if (!url) return false;
-  if (curl_url_set(url.get(), CURLUPART_URL, endpoint.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-      CURLUE_OK) {
-    return false;
-  }
-  bool present = false;
-  const auto scheme = url_part(url.get(), CURLUPART_SCHEME, present);
-  if (!present || scheme != "https") return false;
-  const auto host = url_part(url.get(), CURLUPART_HOST, present);
-  if (!present || host->empty()) return false;
-  const auto user = url_part(url.get(), CURLUPART_USER, present);
-  if (present && !user->empty()) return false;
-  for (const CURLUPart absent : {CURLUPART_PASSWORD, CURLUPART_QUERY, CURLUPART_FRAGMENT}) {
-    url_part(url.get(), absent, present);
-    if (present) return false;
-  }
-  return true;
+  const auto url = read_url(endpoint);
+  return url && url->scheme == "https" && !url->host.empty() && url->port != 0U &&
+         (!url->user || url->user->empty()) && !url->password && !url->query && !url->fragment;
 }
 
 bool capability_matches(const json& capabilities) {
@@ -113,6 +79,24 @@ bool csp_is_valid(const json& csp) {
   const auto& text = csp.get_ref<const std::string&>();
   return text.find('*') == std::string::npos && text.find("http:") == std::string::npos &&
          text.find("connect-src 'self' https://") != std::string::npos;
+}
+
+// Certificates trusted beside the system's: local builds trust their
+// loopback test server; a release build trusts none.
+bool trusted_certificates_are_valid(const json& config) {
+  const json& release = member(config, {"releaseBuild"});
+  const json& certificates = member(config, {"app", "security", "trustedCertificates"});
+  if (!release.is_boolean()) return false;
+  if (certificates.is_null()) return true;
+  if (!certificates.is_array()) return false;
+  if (release.get<bool>() && !certificates.empty()) return false;
+  return std::all_of(certificates.begin(), certificates.end(), [](const json& entry) {
+    const json& host = member(entry, {"host"});
+    const json& pem = member(entry, {"pem"});
+    return entry.is_object() && entry.size() == 2 && host.is_string() &&
+           !host.get_ref<const std::string&>().empty() && pem.is_string() &&
+           !pem.get_ref<const std::string&>().empty();
+  });
 }
 
 }  // namespace
@@ -163,6 +147,7 @@ std::optional<GuardCheck> first_failed_guard_check(const json& config) {
   if (!csp_is_valid(member(config, {"app", "security", "csp"}))) {
     return GuardCheck::content_security_policy;
   }
+  if (!trusted_certificates_are_valid(config)) return GuardCheck::trusted_certificates;
   return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 // The release-configuration guard: checks, on the configuration as a JSON
 // value, that the update key, the update endpoint, the transport flag, the
-// window's capability, the window list and the content security policy have
-// the release form.
+// window's capability, the window list, the content security policy and the
+// extra trusted certificates have the release form.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
@@ -23,6 +23,7 @@ enum class GuardCheck {
   capability_scope,
   single_release_window,
   content_security_policy,
+  trusted_certificates,
 };
 
 // The first check that fails, or nothing when the configuration passes.

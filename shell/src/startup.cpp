@@ -7,7 +7,6 @@
 
 #include "context_thread.h"
 #include "release_guard.h"
-#include "resource_table.h"
 
 namespace hallwerk {
 namespace {
@@ -44,11 +43,21 @@ int run(Startup startup) {
 
   ResourceTable resources;
   InvokeRouter router(context->capabilities);
-  register_update_service(router, update_service_options(*context, startup.program_path),
-                          resources);
-  register_process_service(router, std::move(startup.restart));
-  register_version_service(router, context->package.version);
-  register_resources_service(router, resources);
+  // Nothing that goes wrong while the services come up may abort the
+  // process: it stops like every other failed start.
+  try {
+    if (startup.register_services) {
+      startup.register_services(router, resources, *context);
+    } else {
+      register_update_service(router, update_service_options(*context, startup.program_path),
+                              resources);
+      register_process_service(router, std::move(startup.restart));
+      register_version_service(router, context->package.version);
+      register_resources_service(router, resources);
+    }
+  } catch (...) {
+    return stop(stop_messages::services_failed);
+  }
 
   if (const auto error = shell->run(*context, router)) {
     return stop(std::string(stop_messages::run_failed) + ": " + *error);

@@ -10,6 +10,7 @@
 
 #include "app_context.h"
 #include "asset_table.h"
+#include "resource_table.h"
 #include "services/services.h"
 #include "window_shell.h"
 
@@ -24,6 +25,9 @@ struct Startup {
   // The installed executable: updates replace it, restarts start it.
   std::string program_path = current_program_path();
   RestartAction restart = restart_program(program_path);
+  // Registers the native services behind the router; empty: the program's
+  // own (update, process, version, resources).
+  std::function<void(InvokeRouter&, ResourceTable&, const AppContext&)> register_services;
 };
 
 // The exit status of every stop.
@@ -34,6 +38,7 @@ inline constexpr std::string_view thread_not_created = "unable to create thread 
 inline constexpr std::string_view context_failed =
     "creating the generated application context failed";
 inline constexpr std::string_view invalid_configuration = "invalid release configuration";
+inline constexpr std::string_view services_failed = "registering the native services failed";
 inline constexpr std::string_view run_failed = "error while running Hallwerk";
 }  // namespace stop_messages
 

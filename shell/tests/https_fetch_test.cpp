@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "update_test_support.h"
@@ -24,7 +25,7 @@ std::string body() { return std::string(200000, 'b') + "end"; }
 // One server per test program over a directory with one file.
 struct ServedFiles {
   ServedFiles() {
-    prepare_https_fetch();
+    if (!prepare_https_fetch()) throw std::runtime_error("libcurl could not set itself up");
     write_file(root.path() / "file.bin", body());
   }
   TempDir root;
@@ -176,7 +177,9 @@ TEST(UpdateUrl, IsAnHttpsUrlWithHostAndWithoutCredentialsOrFragment) {
   for (const char* url :
        {"http://updates.example.com/p", "ftp://updates.example.com/p", "/p",
         "https://user@updates.example.com/p", "https://u:pw@updates.example.com/p",
-        "https://updates.example.com/p#x", "file:///etc/passwd", "https://", ""}) {
+        "https://updates.example.com/p#x", "https://updates.example.com/p#",
+        "https://@updates.example.com/p", "https://updates.example.com:0/p",
+        "https://updates.example.com:00/p", "https:///p", "file:///etc/passwd", "https://", ""}) {
     EXPECT_FALSE(is_update_url(url)) << url;
   }
 }

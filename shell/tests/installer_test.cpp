@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -113,6 +114,30 @@ TEST_F(Installer, AFailingSwapRemovesTheStagedCopy) {
               std::string(update_messages::swap_failed) + "Operation not permitted");
   }
   expect_untouched();
+}
+
+TEST_F(Installer, StagingLeftoversAreRemovedAndNothingElse) {
+  // What a process killed between naming its staged file and the swap
+  // leaves, beside files that only look similar.
+  for (const char* name : {".hallwerk.update-Ab12Cd", ".hallwerk.update-zzzzzz"}) {
+    write_file(dir_ / name, new_program);
+  }
+  const std::vector<std::string> kept{".hallwerk.update-Ab12C",  ".hallwerk.update-Ab12Cd7",
+                                      ".other.update-Ab12Cd",    "hallwerk.update-Ab12Cd",
+                                      ".hallwerk.update-Ab.2Cd", "notes.txt"};
+  for (const auto& name : kept) write_file(dir_ / name, "keep");
+  fs::create_directory(dir_ / ".hallwerk.update-Dir123");
+  fs::create_symlink(program_, dir_ / ".hallwerk.update-Link12");
+
+  EXPECT_EQ(remove_staging_leftovers(program_), 2U);
+  auto names = names_in(dir_);
+  std::sort(names.begin(), names.end());
+  auto expected = kept;
+  expected.insert(expected.end(),
+                  {".hallwerk.update-Dir123", ".hallwerk.update-Link12", "hallwerk"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(read_file(program_), old_program);
 }
 
 TEST_F(Installer, AMissingInstalledProgramIsReported) {

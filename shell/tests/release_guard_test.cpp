@@ -305,6 +305,35 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"endpoint_relative",
                   [](json& c) { c["plugins"]["updater"]["endpoints"][0] = "/metadata.json"; },
                   GuardCheck::endpoint_url},
+        // libcurl forgets an empty fragment and reads "https:///x" as host "x".
+        GuardCase{"endpoint_empty_fragment",
+                  [](json& c) {
+                    c["plugins"]["updater"]["endpoints"][0] = "https://example.com/metadata.json#";
+                  },
+                  GuardCheck::endpoint_url},
+        GuardCase{"endpoint_empty_query",
+                  [](json& c) {
+                    c["plugins"]["updater"]["endpoints"][0] = "https://example.com/metadata.json?";
+                  },
+                  GuardCheck::endpoint_url},
+        GuardCase{"endpoint_empty_host",
+                  [](json& c) { c["plugins"]["updater"]["endpoints"][0] = "https:///metadata.json"; },
+                  GuardCheck::endpoint_url},
+        GuardCase{"endpoint_port_0",
+                  [](json& c) {
+                    c["plugins"]["updater"]["endpoints"][0] = "https://example.com:0/metadata.json";
+                  },
+                  GuardCheck::endpoint_url},
+        GuardCase{"endpoint_port_00",
+                  [](json& c) {
+                    c["plugins"]["updater"]["endpoints"][0] = "https://example.com:00/metadata.json";
+                  },
+                  GuardCheck::endpoint_url},
+        GuardCase{"endpoint_empty_user",
+                  [](json& c) {
+                    c["plugins"]["updater"]["endpoints"][0] = "https://@example.com/metadata.json";
+                  },
+                  std::nullopt},
         GuardCase{"endpoint_with_port_and_ipv6",
                   [](json& c) {
                     c["plugins"]["updater"]["endpoints"][0] = "https://[::1]:8443/metadata.json";
@@ -431,6 +460,54 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"csp_not_text",
                   [](json& c) { c["app"]["security"]["csp"] = json{{"default-src", "'self'"}}; },
                   GuardCheck::content_security_policy},
+        // 12. extra trusted certificates: a local build's, never a release's
+        GuardCase{"local_build_with_its_loopback_certificate",
+                  [](json& c) {
+                    c["releaseBuild"] = false;
+                    c["app"]["security"]["trustedCertificates"] =
+                        json::array({{{"host", "localhost"}, {"pem", "-----BEGIN CERTIFICATE-----"}}});
+                  },
+                  std::nullopt},
+        GuardCase{"release_without_certificates",
+                  [](json& c) {
+                    c["releaseBuild"] = true;
+                    c["app"]["security"]["trustedCertificates"] = json::array();
+                  },
+                  std::nullopt},
+        GuardCase{"release_without_certificate_list",
+                  [](json& c) {
+                    c["releaseBuild"] = true;
+                    c["app"]["security"].erase("trustedCertificates");
+                  },
+                  std::nullopt},
+        GuardCase{"release_with_a_certificate",
+                  [](json& c) {
+                    c["releaseBuild"] = true;
+                    c["app"]["security"]["trustedCertificates"] =
+                        json::array({{{"host", "localhost"}, {"pem", "-----BEGIN CERTIFICATE-----"}}});
+                  },
+                  GuardCheck::trusted_certificates},
+        GuardCase{"release_flag_absent", [](json& c) { c.erase("releaseBuild"); },
+                  GuardCheck::trusted_certificates},
+        GuardCase{"release_flag_text", [](json& c) { c["releaseBuild"] = "false"; },
+                  GuardCheck::trusted_certificates},
+        GuardCase{"certificates_not_a_list",
+                  [](json& c) {
+                    c["app"]["security"]["trustedCertificates"] = json{{"host", "localhost"}};
+                  },
+                  GuardCheck::trusted_certificates},
+        GuardCase{"certificate_without_host",
+                  [](json& c) {
+                    c["app"]["security"]["trustedCertificates"] =
+                        json::array({{{"pem", "-----BEGIN CERTIFICATE-----"}}});
+                  },
+                  GuardCheck::trusted_certificates},
+        GuardCase{"certificate_with_extra_member",
+                  [](json& c) {
+                    c["app"]["security"]["trustedCertificates"] = json::array(
+                        {{{"host", "localhost"}, {"pem", "x"}, {"hosts", json::array({"*"})}}});
+                  },
+                  GuardCheck::trusted_certificates},
         // The checks run in order: the first failure is the one reported.
         GuardCase{"endpoint_and_csp_broken",
                   [](json& c) {

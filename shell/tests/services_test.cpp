@@ -1,7 +1,10 @@
 #include "services/services.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +114,29 @@ TEST_F(Services, RestartRunsTheRestartAndReportsItsFailure) {
 TEST_F(Services, CombinedDownloadAndInstallIsRefused) {
   EXPECT_EQ(call({{"command", "updater.downloadAndInstall"}, {"args", {{"rid", 1}}}}).error,
             "command not allowed by the window's capability");
+}
+
+// Before a restart every inherited descriptor above standard error is
+// marked close-on-exec: with close_range, and one by one on kernels without
+// it. Standard input, output and error stay as they are.
+TEST(Restart, InheritedDescriptorsAreMarkedCloseOnExec) {
+  for (const bool use_close_range : {true, false}) {
+    SCOPED_TRACE(use_close_range ? "close_range" : "one by one");
+    std::array<int, 2> fds{};
+    ASSERT_EQ(::pipe(fds.data()), 0);
+    const int far = ::fcntl(fds[0], F_DUPFD, 200);
+    ASSERT_GE(far, 200);
+    const int standard_error_flags = ::fcntl(STDERR_FILENO, F_GETFD);
+    for (const int fd : {fds[0], fds[1], far}) {
+      ASSERT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    }
+    EXPECT_TRUE(mark_inherited_descriptors_close_on_exec(use_close_range));
+    for (const int fd : {fds[0], fds[1], far}) {
+      EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << fd;
+    }
+    EXPECT_EQ(::fcntl(STDERR_FILENO, F_GETFD), standard_error_flags);
+    for (const int fd : {fds[0], fds[1], far}) ::close(fd);
+  }
 }
 
 TEST(CodedErrors, CarryMessageAndCodeAsJson) {

@@ -131,6 +131,26 @@ const std::map<std::string, Change, std::less<>>& scenarios() {
        }},
       {"endpoint-no-host",
        [](BuildConfig& c) { c.updater.endpoints = {"https://:443/metadata.json"}; }},
+      {"endpoint-empty-host",
+       [](BuildConfig& c) { c.updater.endpoints = {"https:///metadata.json"}; }},
+      {"endpoint-empty-fragment",
+       [](BuildConfig& c) {
+         c.updater.endpoints = {"https://updates.example.com/metadata.json#"};
+       }},
+      {"endpoint-port-0",
+       [](BuildConfig& c) {
+         c.updater.endpoints = {"https://updates.example.com:0/metadata.json"};
+       }},
+      {"release-with-certificate",
+       [](BuildConfig& c) {
+         c.release = true;
+         c.extra_trusted_certificates = {{"localhost", "-----BEGIN CERTIFICATE-----"}};
+       }},
+      {"release-without-certificate",
+       [](BuildConfig& c) {
+         c.release = true;
+         c.extra_trusted_certificates.clear();
+       }},
       {"capability-extra-permission",
        [](BuildConfig& c) { c.capabilities.at(0).permissions.emplace_back("process:allow-exit"); }},
       {"capability-reordered",
@@ -177,12 +197,13 @@ int main(int argc, char** argv) {
   const auto found = scenarios().find(scenario);
   const bool context_fails = scenario == "context-task-fails";
   const bool loop_fails = scenario == "event-loop-fails";
-  if (found == scenarios().end() && !context_fails && !loop_fails) {
+  const bool registration_fails = scenario == "service-registration-throws";
+  if (found == scenarios().end() && !context_fails && !loop_fails && !registration_fails) {
     static_cast<void>(std::fputs("unknown scenario\n", stderr));
     return 2;
   }
   const Change change = found == scenarios().end() ? Change([](BuildConfig&) {}) : found->second;
-  return hallwerk::run(hallwerk::Startup{
+  hallwerk::Startup startup{
       .assets = hallwerk::embedded_asset_table(),
       .make_context =
           [change, context_fails](hallwerk::AssetTable assets) {
@@ -193,5 +214,12 @@ int main(int argc, char** argv) {
           },
       .make_shell = [loop_fails] { return std::make_unique<StandInShell>(loop_fails); },
       .restart = [] { return std::string("restart is not part of this test"); },
-  });
+  };
+  if (registration_fails) {
+    startup.register_services = [](hallwerk::InvokeRouter&, hallwerk::ResourceTable&,
+                                   const hallwerk::AppContext&) {
+      throw std::runtime_error("the update service could not be set up");
+    };
+  }
+  return hallwerk::run(std::move(startup));
 }

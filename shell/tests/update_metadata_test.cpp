@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -152,11 +153,59 @@ INSTANTIATE_TEST_SUITE_P(
                      msg::signature_malformed, UpdateCode::untrusted_artifact}),
     [](const auto& info) { return info.param.name; });
 
-TEST(UpdateMetadata, TrustedCommentsNameProductVersionAndPlatform) {
-  EXPECT_EQ(metadata_trusted_comment("hallwerk-desktop", "0.1.8"),
-            "hallwerk-update metadata product=hallwerk-desktop version=0.1.8");
-  EXPECT_EQ(package_trusted_comment("hallwerk-desktop", "0.1.8", "linux-x86_64"),
-            "hallwerk-update package product=hallwerk-desktop version=0.1.8 platform=linux-x86_64");
+using std::chrono::sys_days;
+using namespace std::chrono_literals;
+
+constexpr UpdateAudience audience{"hallwerk-desktop", "com.example.hallwerk"};
+const std::chrono::sys_seconds week_end = sys_days(2026y / 12 / 22) + 4h + 48min + 35s;
+
+TEST(UpdateMetadata, TrustedCommentsNameProductDeploymentVersionPlatformAndExpiry) {
+  EXPECT_EQ(metadata_trusted_comment(audience, "0.1.8", week_end),
+            "hallwerk-update metadata product=hallwerk-desktop bundle=com.example.hallwerk "
+            "version=0.1.8 expires=2026-12-22T04:48:35Z");
+  EXPECT_EQ(package_trusted_comment(audience, "0.1.8", "linux-x86_64"),
+            "hallwerk-update package product=hallwerk-desktop bundle=com.example.hallwerk "
+            "version=0.1.8 platform=linux-x86_64");
+}
+
+TEST(UpdateMetadata, AMetadataCommentYieldsItsExpiryOnlyForThisAudienceAndVersion) {
+  const std::string valid = metadata_trusted_comment(audience, "0.1.8", week_end);
+  EXPECT_EQ(metadata_comment_expiry(valid, audience, "0.1.8"), week_end);
+  const std::string prefix =
+      "hallwerk-update metadata product=hallwerk-desktop bundle=com.example.hallwerk "
+      "version=0.1.8";
+  for (const std::string& comment : std::vector<std::string>{
+           prefix,                                         // no expiry
+           prefix + " expires=",                           // empty expiry
+           prefix + " expires=2026-12-22T04:48:35Z ",      // trailing text
+           prefix + " expires=2026-12-22 04:48:35Z",       // another spelling
+           prefix + " expires=2026-12-22T04:48:35+00:00",  // another spelling
+           prefix + "  expires=2026-12-22T04:48:35Z",      // double space
+           "hallwerk-update metadata product=hallwerk-desktop bundle=com.example.other "
+           "version=0.1.8 expires=2026-12-22T04:48:35Z",  // another deployment
+           "hallwerk-update metadata product=hallwerk-desktop version=0.1.8 "
+           "expires=2026-12-22T04:48:35Z",  // no deployment
+       }) {
+    EXPECT_EQ(metadata_comment_expiry(comment, audience, "0.1.8"), std::nullopt) << comment;
+  }
+  EXPECT_EQ(metadata_comment_expiry(valid, audience, "0.1.9"), std::nullopt);
+  EXPECT_EQ(metadata_comment_expiry(valid, {"hallwerk-desktop", "com.example"}, "0.1.8"),
+            std::nullopt);
+}
+
+TEST(UpdateMetadata, UtcTimestampsHaveOneStrictSpelling) {
+  EXPECT_EQ(parse_utc_timestamp("2026-12-22T04:48:35Z"), week_end);
+  EXPECT_EQ(parse_utc_timestamp("2028-02-29T23:59:59Z"),
+            sys_days(2028y / 2 / 29) + 23h + 59min + 59s);
+  EXPECT_EQ(format_utc_timestamp(week_end), "2026-12-22T04:48:35Z");
+  EXPECT_EQ(format_utc_timestamp(sys_days(1999y / 1 / 2) + 3s), "1999-01-02T00:00:03Z");
+  for (const char* text : {"", "2026-12-22", "2026-12-22T04:48:35", "2026-12-22T04:48:35z",
+                           "2026-12-22t04:48:35Z", "2026-12-22T04:48:35.0Z", "2026-13-01T00:00:00Z",
+                           "2026-02-29T00:00:00Z", "2026-04-31T00:00:00Z", "2026-12-22T24:00:00Z",
+                           "2026-12-22T23:60:00Z", "2026-12-22T23:59:60Z", "+026-12-22T04:48:35Z",
+                           "2026-1-022T04:48:35Z", "2026-12-22T04:48:3 Z"}) {
+    EXPECT_EQ(parse_utc_timestamp(text), std::nullopt) << text;
+  }
 }
 
 }  // namespace

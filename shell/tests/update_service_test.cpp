@@ -3,12 +3,16 @@
 // directory. Each refusal leaves the installed program untouched.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +37,14 @@ using testing::TempDir;
 using testing::write_file;
 
 constexpr std::string_view product = "hallwerk-desktop";
+constexpr std::string_view bundle = "com.example.hallwerk";
 constexpr std::string_view running_version = "0.1.7";
+
+// What the signing helper and the test server sign with: a week ahead.
+std::chrono::sys_seconds a_week_ahead() {
+  return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) +
+         std::chrono::days(7);
+}
 const std::string old_program = "#!/bin/sh\necho 0.1.7\n";
 
 // One answer of the invoke channel, with a coded rejection taken apart as
@@ -81,7 +92,14 @@ class RecordingEvents final : public EventEmitter {
  public:
   void emit(std::uint32_t channel, std::string payload_json) override {
     const std::scoped_lock lock(mutex_);
-    events_.push_back({{"channel", channel}, {"payload", json::parse(payload_json)}});
+    json payload = json::parse(payload_json);
+    if (payload.at("event") == failing_event_) throw std::runtime_error("the page went away");
+    events_.push_back({{"channel", channel}, {"payload", std::move(payload)}});
+  }
+  // Events of this name throw, as a failing delivery would.
+  void fail_on(std::string event) {
+    const std::scoped_lock lock(mutex_);
+    failing_event_ = std::move(event);
   }
   std::vector<json> events() {
     const std::scoped_lock lock(mutex_);
@@ -91,6 +109,7 @@ class RecordingEvents final : public EventEmitter {
  private:
   std::mutex mutex_;
   std::vector<json> events_;
+  std::string failing_event_;
 };
 
 // The shell's services for one test, with the update service pointed at one
@@ -117,6 +136,7 @@ class Shell {
   }
 
   std::vector<json> events() { return events_->events(); }
+  void fail_events_named(std::string event) { events_->fail_on(std::move(event)); }
 
  private:
   ResourceTable resources_;
@@ -131,11 +151,15 @@ struct Release {
   std::string package = std::string(700000, 'p') + "hallwerk 0.1.8";
   // What the package's trusted comment names.
   std::string signed_product{product};
+  std::string signed_bundle{bundle};
   std::string signed_version;  // empty: the offered version
   std::string signed_platform{update_platform};
   // What the metadata's trusted comment names.
   std::string metadata_product{product};
+  std::string metadata_bundle{bundle};
   std::string metadata_version;  // empty: the offered version
+  std::chrono::sys_seconds metadata_expires = a_week_ahead();
+  std::optional<std::string> metadata_comment;  // a comment instead of the generated one
   std::string platform_key{update_platform};
   std::int64_t size_delta = 0;
   std::string package_route;  // a misbehaving route of the server: "cut/", ...
@@ -196,20 +220,25 @@ class UpdateFlow : public ::testing::Test {
     fs::permissions(program_, fs::perms(0755));
   }
 
-  // Publishes the release in a directory of its own; answers the endpoint.
-  static std::string publish(const Release& release) {
+  // Publishes the release in a directory of its own (or over the one named);
+  // answers the endpoint.
+  static std::string publish(const Release& release, std::string name = {}) {
     static int published = 0;
-    const std::string name = "release-" + std::to_string(++published);
+    if (name.empty()) name = "release-" + std::to_string(++published);
     const auto& [root, keys, other_keys, server] = update_server();
     const fs::path dir = root.path() / "www" / name;
     const std::string version =
         release.signed_version.empty() ? release.version : release.signed_version;
 
-    write_file(dir / "package", release.package);
+    // Named by version, so that a release published over another leaves the
+    // earlier package where its metadata said it is.
+    const std::string package_name = "package-" + release.version;
+    write_file(dir / package_name, release.package);
     std::string signature =
         (release.package_other_key ? other_keys : keys)
-            .sign(dir / "package",
-                  package_trusted_comment(release.signed_product, version, release.signed_platform),
+            .sign(dir / package_name,
+                  package_trusted_comment({release.signed_product, release.signed_bundle}, version,
+                                          release.signed_platform),
                   release.package_legacy);
     if (release.flip_package_comment) {
       auto lines = lines_of(signature);
@@ -226,10 +255,10 @@ class UpdateFlow : public ::testing::Test {
     if (release.flip_package_byte) {
       std::string spoiled = release.package;
       spoiled.at(spoiled.size() / 2) = 'q';
-      write_file(dir / "package", spoiled);
+      write_file(dir / package_name, spoiled);
     }
 
-    std::string url = server.url("/" + release.package_route + name + "/package");
+    std::string url = server.url("/" + release.package_route + name + "/" + package_name);
     if (release.package_http) url.replace(0, 5, "http");
     json document{
         {"version", release.version},
@@ -248,7 +277,9 @@ class UpdateFlow : public ::testing::Test {
     std::string metadata_signature =
         (release.metadata_other_key ? other_keys : keys)
             .sign(dir / "metadata.json",
-                  metadata_trusted_comment(release.metadata_product, metadata_version),
+                  release.metadata_comment.value_or(
+                      metadata_trusted_comment({release.metadata_product, release.metadata_bundle},
+                                               metadata_version, release.metadata_expires)),
                   release.metadata_legacy);
     if (release.flip_metadata_comment) {
       auto lines = lines_of(metadata_signature);
@@ -269,6 +300,7 @@ class UpdateFlow : public ::testing::Test {
     options.pubkey = update_server().keys.setting();
     options.current_version = std::string(running_version);
     options.product = std::string(product);
+    options.bundle_id = std::string(bundle);
     options.installed_path = program_.string();
     options.extra_trust = ExtraTrust{"localhost", testing::test_certificate_pem()};
     return options;
@@ -397,6 +429,127 @@ TEST_F(UpdateFlow, ARefusedInstallationCanBeRetriedOnceTheDirectoryIsWritable) {
   EXPECT_EQ(read_file(program_), release.package);
 }
 
+// Two releases checked before either is installed: once the newer one is in
+// place, the older one can no longer be installed over it, and nothing that
+// is not newer than the installed version is offered any more.
+TEST_F(UpdateFlow, NoRollbackBelowTheVersionInstalledInThisProcess) {
+  Release newer;
+  newer.version = "0.1.9";
+  newer.package = std::string(500000, 'n') + "hallwerk 0.1.9";
+  Release older;
+  older.package = std::string(500000, 'o') + "hallwerk 0.1.8";
+  const std::string endpoint = publish(newer, "rollback");
+  Shell shell(options(endpoint));
+
+  const Answer first = shell.call("updater.check", json::object());
+  ASSERT_TRUE(first.value.has_value()) << first.error.value_or("");
+  EXPECT_EQ(first.value->at("version"), "0.1.9");
+  publish(older, "rollback");
+  const Answer second = shell.call("updater.check", json::object());
+  ASSERT_TRUE(second.value.has_value()) << second.error.value_or("");
+  EXPECT_EQ(second.value->at("version"), "0.1.8");
+  for (const Answer* candidate : {&first, &second}) {
+    ASSERT_EQ(shell.call("updater.download", {{"rid", candidate->value->at("rid")}, {"onEvent", 1}})
+                  .value,
+              json(nullptr));
+  }
+
+  ASSERT_EQ(shell.call("updater.install", {{"rid", first.value->at("rid")}}).value, json(nullptr));
+  EXPECT_EQ(read_file(program_), newer.package);
+  expect_failure(shell.call("updater.install", {{"rid", second.value->at("rid")}}),
+                 msg::not_newer_than_installed, UpdateCode::unavailable);
+  EXPECT_EQ(read_file(program_), newer.package);
+
+  // The older release, and the installed one again, are no update now.
+  EXPECT_EQ(shell.call("updater.check", json::object()).value, json(nullptr));
+  publish(newer, "rollback");
+  EXPECT_EQ(shell.call("updater.check", json::object()).value, json(nullptr));
+  Release newest;
+  newest.version = "0.2.0";
+  publish(newest, "rollback");
+  const Answer third = shell.call("updater.check", json::object());
+  ASSERT_TRUE(third.value.has_value()) << third.error.value_or("");
+  EXPECT_EQ(third.value->at("version"), "0.2.0");
+  EXPECT_EQ(third.value->at("currentVersion"), "0.1.7");
+}
+
+// A download whose task fails outside the transfer gives its candidate back
+// instead of leaving it stuck in "downloading".
+TEST_F(UpdateFlow, AFailingDownloadTaskReleasesItsCandidate) {
+  const Release release;
+  Shell shell(options(publish(release)));
+  const auto rid = shell.call("updater.check", json::object()).value->at("rid");
+  shell.fail_events_named("Finished");
+  const Answer failed = shell.call("updater.download", {{"rid", rid}, {"onEvent", 1}});
+  EXPECT_EQ(failed.error, std::string(invoke_errors::service_failed));
+  shell.fail_events_named("");
+  EXPECT_EQ(shell.call("updater.download", {{"rid", rid}, {"onEvent", 2}}).value, json(nullptr));
+  EXPECT_EQ(shell.call("updater.install", {{"rid", rid}}).value, json(nullptr));
+  EXPECT_EQ(read_file(program_), release.package);
+}
+
+// A process killed at any moment of an installation: the installed program
+// is the old one or the new one, whole, and once the program starts again
+// nothing staged is left beside it.
+TEST_F(UpdateFlow, AProcessKilledWhileInstallingLeavesTheProgramWhole) {
+  constexpr std::size_t size = std::size_t{16} * 1024 * 1024;
+  const std::array<std::string, 2> packages{std::string(size, 'a') + "0.1.8",
+                                            std::string(size, 'b') + "0.1.9"};
+  const fs::path staged_packages = install_dir_.path() / "packages";
+  fs::create_directory(staged_packages);
+  for (std::size_t i = 0; i < packages.size(); ++i) {
+    write_file(staged_packages / std::to_string(i), packages.at(i));
+  }
+  const fs::path dir = install_dir_.path() / "app";
+  const fs::path installed = dir / "hallwerk";
+  write_file(installed, packages[0]);
+  fs::permissions(installed, fs::perms(0755));
+  const auto install = [&](std::size_t which) {
+    return std::make_unique<testing::ChildProgram>(
+        std::vector<std::string>{HALLWERK_INSTALL_DRIVER, "install", installed.string(),
+                                 (staged_packages / std::to_string(which)).string()});
+  };
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir)) found.push_back(entry.path().filename());
+    return found;
+  };
+
+  // One whole installation tells how long one takes.
+  std::size_t current = 1;
+  auto whole = install(current);
+  ASSERT_EQ(whole->read_line(), "ready");
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_EQ(whole->read_line(), "installed");
+  const auto duration = std::chrono::steady_clock::now() - began;
+  ASSERT_EQ(whole->wait(), 0);
+
+  constexpr int rounds = 10;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto child = install(1 - current);
+    ASSERT_EQ(child->read_line(), "ready");
+    // Spread over the whole installation, and a little past it.
+    std::this_thread::sleep_for(duration * (round + 0.5) * 1.2 / rounds);
+    child->kill(SIGKILL);
+    child->wait();
+
+    const std::string content = read_file(installed);
+    const bool old_one = content == packages.at(current);
+    ASSERT_TRUE(old_one || content == packages.at(1 - current)) << "a partial program";
+    EXPECT_EQ(fs::status(installed).permissions(), fs::perms(0755));
+    if (!old_one) current = 1 - current;
+    // Only a complete file ever carries a staging name.
+    for (const auto& name : names()) {
+      if (name != "hallwerk") EXPECT_EQ(fs::file_size(dir / name), packages[0].size()) << name;
+    }
+    testing::ChildProgram start({HALLWERK_INSTALL_DRIVER, "start", installed.string()});
+    EXPECT_EQ(start.read_line(), "started");
+    EXPECT_EQ(start.wait(), 0);
+    EXPECT_EQ(names(), std::vector<std::string>{"hallwerk"});
+  }
+}
+
 enum class Outcome { check_refused, no_update, download_refused };
 
 struct MatrixRow {
@@ -496,6 +649,31 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(msg::signature_comment_mismatch)},
         MatrixRow{"metadata_comment_names_another_product",
                   with([](Release& r) { r.metadata_product = "hallwerk-server"; }),
+                  Outcome::check_refused, std::string(msg::signature_comment_mismatch)},
+        // Another deployment's genuine release, signed with the same key.
+        MatrixRow{"package_signed_for_another_bundle_identifier",
+                  with([](Release& r) { r.signed_bundle = "com.example.other"; }),
+                  Outcome::download_refused, std::string(msg::signature_comment_mismatch)},
+        MatrixRow{"metadata_signed_for_another_bundle_identifier",
+                  with([](Release& r) { r.metadata_bundle = "com.example.other"; }),
+                  Outcome::check_refused, std::string(msg::signature_comment_mismatch)},
+        // A replayed document stops offering anything once it has expired.
+        MatrixRow{"metadata_expired", with([](Release& r) {
+                    r.metadata_expires = a_week_ahead() - std::chrono::days(8);
+                  }),
+                  Outcome::check_refused, std::string(msg::metadata_expired),
+                  UpdateCode::invalid_metadata},
+        MatrixRow{"replayed_older_metadata_expired", with([](Release& r) {
+                    r.version = "0.1.6";
+                    r.metadata_expires = a_week_ahead() - std::chrono::days(30);
+                  }),
+                  Outcome::check_refused, std::string(msg::metadata_expired),
+                  UpdateCode::invalid_metadata},
+        MatrixRow{"metadata_comment_without_expiry", with([](Release& r) {
+                    r.metadata_comment =
+                        "hallwerk-update metadata product=hallwerk-desktop "
+                        "bundle=com.example.hallwerk version=0.1.8";
+                  }),
                   Outcome::check_refused, std::string(msg::signature_comment_mismatch)},
         // Versions: only a newer one is offered.
         MatrixRow{"offered_version_equal", with([](Release& r) { r.version = "0.1.7"; }),

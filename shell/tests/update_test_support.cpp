@@ -152,6 +152,38 @@ std::string HttpsFileServer::url(std::string_view path) const {
   return "https://localhost:" + std::to_string(port_) + std::string(path);
 }
 
+ChildProgram::ChildProgram(const std::vector<std::string>& argv) {
+  std::array<int, 2> pipe_fds{};
+  if (pipe2(pipe_fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  pid_ = spawn(argv, pipe_fds[1]);
+  close(pipe_fds[1]);
+  output_ = pipe_fds[0];
+}
+
+ChildProgram::~ChildProgram() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    wait();
+  }
+  close(output_);
+}
+
+std::string ChildProgram::read_line() {
+  std::string line;
+  char c = 0;
+  while (read(output_, &c, 1) == 1 && c != '\n') line.push_back(c);
+  return line;
+}
+
+void ChildProgram::kill(int signal) const { ::kill(pid_, signal); }
+
+int ChildProgram::wait() {
+  if (pid_ <= 0) return -1;
+  const int status = wait_for(pid_);
+  pid_ = -1;
+  return status;
+}
+
 std::string test_certificate_pem() { return read_file(HALLWERK_TEST_TLS_CERT); }
 
 }  // namespace hallwerk::testing

@@ -92,6 +92,28 @@ class HttpsFileServer {
   std::uint16_t port_ = 0;
 };
 
+// A program running beside the test, its standard output readable line by
+// line; killed and reaped when the object goes away.
+class ChildProgram {
+ public:
+  explicit ChildProgram(const std::vector<std::string>& argv);
+  ChildProgram(const ChildProgram&) = delete;
+  ChildProgram& operator=(const ChildProgram&) = delete;
+  ChildProgram(ChildProgram&&) = delete;
+  ChildProgram& operator=(ChildProgram&&) = delete;
+  ~ChildProgram();
+
+  // The next line of its output without the line feed; empty at the end.
+  std::string read_line();
+  void kill(int signal) const;
+  // Its exit status, or -1 when a signal ended it.
+  int wait();
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+};
+
 // The local build's loopback test certificate (PEM).
 std::string test_certificate_pem();
 

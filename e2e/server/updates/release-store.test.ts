@@ -86,14 +86,16 @@ describe('published releases', () => {
       expect(document.version).toBe(version());
       expect(document.notes).toContain('Treppenlifte');
       expect(entry.url).toBe(`${server.url}/releases/hallwerk-${version()}-${platformName()}`);
-      expect(verified(metadata.body, signature.body)).toBe(
-        `hallwerk-update metadata product=hallwerk-desktop version=${version()}`,
+      expect(verified(metadata.body, signature.body)).toMatch(
+        new RegExp(
+          `^hallwerk-update metadata product=hallwerk-desktop bundle=${build.bundleId.replaceAll('.', '\\.')} version=${version().replaceAll('.', '\\.')} expires=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$`,
+        ),
       );
       const expected = readFileSync(file);
       expect(packageFile.body.equals(expected)).toBe(true);
       expect(entry.size).toBe(expected.length);
       expect(verified(packageFile.body, Buffer.from(entry.signature, 'base64'))).toBe(
-        `hallwerk-update package product=hallwerk-desktop version=${version()} platform=${platformName()}`,
+        `hallwerk-update package product=hallwerk-desktop bundle=${build.bundleId} version=${version()} platform=${platformName()}`,
       );
     },
   );

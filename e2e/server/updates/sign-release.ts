@@ -21,11 +21,22 @@ export interface ReleaseIdentity {
   readonly bundleId: string;
 }
 
+/** Signed metadata expires a week after signing: the shell refuses it from then on. */
+export const metadataLifetimeMs = 7 * 24 * 60 * 60 * 1000;
+
+/** A UTC timestamp as trusted comments carry it: YYYY-MM-DDTHH:MM:SSZ. */
+export function utcTimestamp(time: Date): string {
+  return time.toISOString().replace(/\.\d{3}Z$/, 'Z');
+}
+
 export const trustedComments = {
-  metadata: (release: ReleaseIdentity): string =>
-    `hallwerk-update metadata product=${updateProduct} version=${release.version}`,
+  metadata: (
+    release: ReleaseIdentity,
+    expires: Date = new Date(Date.now() + metadataLifetimeMs),
+  ): string =>
+    `hallwerk-update metadata product=${updateProduct} bundle=${release.bundleId} version=${release.version} expires=${utcTimestamp(expires)}`,
   package: (release: ReleaseIdentity): string =>
-    `hallwerk-update package product=${updateProduct} version=${release.version} platform=${release.platform}`,
+    `hallwerk-update package product=${updateProduct} bundle=${release.bundleId} version=${release.version} platform=${release.platform}`,
 };
 
 /** The text of the detached minisign signature of `content` (prehashed, algorithm ED). */

@@ -28,6 +28,11 @@ using RestartAction = std::function<std::string()>;
 // update has replaced that file, the process's own image is no longer it.
 std::string current_program_path();
 
+// Marks every descriptor above standard error close-on-exec, with
+// close_range where the kernel has it (use_close_range) and one by one
+// otherwise; false when a descriptor could not be marked.
+bool mark_inherited_descriptors_close_on_exec(bool use_close_range);
+
 // Starts the program at this path anew in place of this process.
 RestartAction restart_program(std::string path);
 
@@ -40,8 +45,10 @@ struct UpdateServiceOptions {
   // The update signing key setting (Base64 of the minisign public key file).
   std::string pubkey;
   std::string current_version;
-  // The product name that trusted comments must carry.
+  // The product (package name) and the deployment (bundle identifier) that
+  // trusted comments must name.
   std::string product;
+  std::string bundle_id;
   std::string platform{update_platform};
   // The executable that an installation replaces.
   std::string installed_path;
@@ -51,14 +58,13 @@ struct UpdateServiceOptions {
 // The update service's options for this program.
 UpdateServiceOptions update_service_options(const AppContext& context, std::string installed_path);
 
-// updater.check / updater.download / updater.install.
+// updater.check / updater.download / updater.install. Removes what an
+// installation killed midway left beside the installed program.
 void register_update_service(InvokeRouter& router, UpdateServiceOptions options,
                              ResourceTable& resources);
 
 namespace service_errors {
 inline constexpr std::string_view unknown_resource = "unknown resource id";
-inline constexpr std::string_view updater_unavailable =
-    "update service not available in this build";
 }  // namespace service_errors
 
 }  // namespace hallwerk

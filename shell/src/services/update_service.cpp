@@ -12,6 +12,7 @@
 #include "update/installer.h"
 #include "update/minisign.h"
 #include "update/semver.h"
+#include "update/update_metadata.h"
 
 namespace hallwerk {
 namespace {
@@ -101,24 +102,32 @@ class Workers {
     for (auto& worker : workers_) worker.thread.join();
   }
 
-  void run(std::function<void()> task) {
-    const std::scoped_lock lock(mutex_);
-    workers_.remove_if([](Worker& worker) {
-      if (!worker.done->load()) return false;
-      worker.thread.join();
+  // Starts the task on a thread of its own; false when no thread could be
+  // started (the task is then dropped unrun). Tasks catch their own
+  // failures; anything else that escapes one ends it quietly.
+  bool run(std::function<void()> task) noexcept {
+    try {
+      const std::scoped_lock lock(mutex_);
+      workers_.remove_if([](Worker& worker) {
+        if (!worker.done->load()) return false;
+        worker.thread.join();
+        return true;
+      });
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      std::thread thread([task = std::move(task), done] {
+        try {
+          task();
+        } catch (...) {
+          // The task's call is answered all the same: a responder that
+          // nobody used rejects its call when it goes away.
+        }
+        *done = true;
+      });
+      workers_.push_back(Worker{std::move(thread), std::move(done)});
       return true;
-    });
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([task = std::move(task), done] {
-      try {
-        task();
-      } catch (const std::exception&) {
-        // The task's call is answered all the same: a responder that nobody
-        // used rejects its call when it goes away.
-      }
-      *done = true;
-    });
-    workers_.push_back(Worker{std::move(thread), std::move(done)});
+    } catch (...) {
+      return false;
+    }
   }
 
   [[nodiscard]] bool stopping() const { return stopping_; }
@@ -196,8 +205,10 @@ class UpdateService {
   UpdateService(UpdateServiceOptions options, ResourceTable& resources)
       : options_(std::move(options)),
         key_(parse_public_key_setting(options_.pubkey)),
+        current_(parse_version_text(options_.current_version)),
+        transfers_ready_(prepare_https_fetch()),
         resources_(resources) {
-    prepare_https_fetch();
+    if (!options_.installed_path.empty()) remove_staging_leftovers(options_.installed_path);
   }
 
   void check(const InvokeCall& call) {
@@ -206,14 +217,20 @@ class UpdateService {
       call.responder.reject(invoke_errors::invalid_arguments);
       return;
     }
-    workers_.run([this, responder = call.responder, deadline = Clock::now() + *timeout] {
-      auto outcome = run_check(deadline);
-      if (const auto* failure = std::get_if<UpdateError>(&outcome)) {
-        reject(responder, *failure);
-      } else {
-        responder.resolve(std::get<json>(outcome));
-      }
-    });
+    const bool started =
+        workers_.run([this, responder = call.responder, deadline = Clock::now() + *timeout] {
+          try {
+            auto outcome = run_check(deadline);
+            if (const auto* failure = std::get_if<UpdateError>(&outcome)) {
+              reject(responder, *failure);
+            } else {
+              responder.resolve(std::get<json>(outcome));
+            }
+          } catch (...) {
+            responder.reject(invoke_errors::service_failed);
+          }
+        });
+    if (!started) call.responder.reject(invoke_errors::service_failed);
   }
 
   void download(const InvokeCall& call) {
@@ -227,23 +244,28 @@ class UpdateService {
     }
     auto candidate = take(*rid, Stage::checked, Stage::downloading, call.responder);
     if (!candidate) return;
-    workers_.run([this, candidate, responder = call.responder,
-                  events = ProgressEvents(EventSink(call.events, *channel)),
-                  deadline = Clock::now() + *timeout]() mutable {
-      auto outcome = run_download(*candidate, events, deadline);
-      const std::scoped_lock lock(candidate->mutex);
-      if (candidate->closed) {
-        reject(responder, error(msg::candidate_closed, UpdateCode::unavailable));
-      } else if (auto* failure = std::get_if<UpdateError>(&outcome)) {
-        candidate->stage = Stage::checked;
-        reject(responder, *failure);
-      } else {
-        candidate->stage = Stage::downloaded;
-        candidate->verified = std::make_shared<const std::vector<std::uint8_t>>(
-            std::get<std::vector<std::uint8_t>>(std::move(outcome)));
-        responder.resolve(nullptr);
+    const bool started = workers_.run([this, candidate, responder = call.responder,
+                                       events = ProgressEvents(EventSink(call.events, *channel)),
+                                       deadline = Clock::now() + *timeout]() mutable {
+      try {
+        auto outcome = run_download(*candidate, events, deadline);
+        const std::scoped_lock lock(candidate->mutex);
+        if (candidate->closed) {
+          reject(responder, error(msg::candidate_closed, UpdateCode::unavailable));
+        } else if (auto* failure = std::get_if<UpdateError>(&outcome)) {
+          candidate->stage = Stage::checked;
+          reject(responder, *failure);
+        } else {
+          candidate->verified = std::make_shared<const std::vector<std::uint8_t>>(
+              std::get<std::vector<std::uint8_t>>(std::move(outcome)));
+          candidate->stage = Stage::downloaded;
+          responder.resolve(nullptr);
+        }
+      } catch (...) {
+        give_back(*candidate, Stage::checked, responder);
       }
     });
+    if (!started) give_back(*candidate, Stage::checked, call.responder);
   }
 
   void install(const InvokeCall& call) {
@@ -259,23 +281,23 @@ class UpdateService {
       const std::scoped_lock lock(candidate->mutex);
       package = candidate->verified;
     }
-    workers_.run([this, candidate, package, responder = call.responder] {
-      std::optional<UpdateError> failure;
-      {
-        // One installation at a time.
-        const std::scoped_lock installing(install_mutex_);
-        failure = install_program(options_.installed_path, *package);
-      }
-      const std::scoped_lock lock(candidate->mutex);
-      if (failure) {
-        candidate->stage = Stage::downloaded;
-        reject(responder, *failure);
-      } else {
-        candidate->stage = Stage::installed;
-        candidate->verified.reset();
-        responder.resolve(nullptr);
+    const bool started = workers_.run([this, candidate, package, responder = call.responder] {
+      try {
+        const auto failure = run_install(*candidate, *package);
+        const std::scoped_lock lock(candidate->mutex);
+        if (failure) {
+          candidate->stage = Stage::downloaded;
+          reject(responder, *failure);
+        } else {
+          candidate->stage = Stage::installed;
+          candidate->verified.reset();
+          responder.resolve(nullptr);
+        }
+      } catch (...) {
+        give_back(*candidate, Stage::downloaded, responder);
       }
     });
+    if (!started) give_back(*candidate, Stage::downloaded, call.responder);
   }
 
  private:
@@ -302,6 +324,26 @@ class UpdateService {
     return candidate;
   }
 
+  // A task that failed on its own, or never started: the candidate returns
+  // to the stage it came from, so that it can be tried again or closed.
+  static void give_back(Candidate& candidate, Stage stage, const Responder& responder) {
+    {
+      const std::scoped_lock lock(candidate.mutex);
+      if (candidate.stage == Stage::downloading || candidate.stage == Stage::installing) {
+        candidate.stage = stage;
+      }
+    }
+    responder.reject(invoke_errors::service_failed);
+  }
+
+  // The version below which nothing is offered or installed: the running
+  // one, or the one this process has installed since it started. Needs a
+  // valid running version.
+  [[nodiscard]] SemanticVersion floor() {
+    const std::scoped_lock lock(installed_mutex_);
+    return installed_ ? *installed_ : *current_;
+  }
+
   [[nodiscard]] FetchRequest request(std::string url, Clock::time_point deadline,
                                      std::size_t max_bytes, UpdateError too_large) const {
     return FetchRequest{std::move(url), deadline, max_bytes, std::move(too_large),
@@ -312,10 +354,12 @@ class UpdateService {
     return FetchHandlers{{}, {}, [this] { return workers_.stopping(); }};
   }
 
+  [[nodiscard]] UpdateAudience audience() const { return {options_.product, options_.bundle_id}; }
+
   std::variant<json, UpdateError> run_check(Clock::time_point deadline) {
     if (!key_) return error(msg::key_unusable, UpdateCode::unavailable);
-    const auto current = parse_version_text(options_.current_version);
-    if (!current) return error(msg::metadata_version, UpdateCode::unavailable);
+    if (!current_) return error(msg::metadata_version, UpdateCode::unavailable);
+    if (!transfers_ready_) return error(msg::transfers_unprepared, UpdateCode::unavailable);
 
     auto document =
         https_fetch(request(options_.endpoint, deadline, max_metadata_bytes,
@@ -344,15 +388,19 @@ class UpdateService {
         options_.platform);
     if (auto* failure = std::get_if<UpdateError>(&parsed)) return *failure;
     auto& metadata = std::get<UpdateMetadata>(parsed);
-    if (std::get<std::string>(outcome) !=
-        metadata_trusted_comment(options_.product, metadata.version)) {
-      return untrusted(msg::signature_comment_mismatch);
+    const auto expires =
+        metadata_comment_expiry(std::get<std::string>(outcome), audience(), metadata.version);
+    if (!expires) return untrusted(msg::signature_comment_mismatch);
+    // A document past its expiry may be a replay that hides newer releases.
+    if (std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) >= *expires) {
+      return error(msg::metadata_expired, UpdateCode::invalid_metadata);
     }
 
     // Only a newer version is offered: an older or equal one (a replayed
-    // metadata document among them) means there is no update.
+    // metadata document among them, or a version older than one installed
+    // meanwhile) means there is no update.
     const auto offered = parse_version_text(metadata.version);
-    if (compare_versions(*offered, *current) != std::strong_ordering::greater) return json(nullptr);
+    if (compare_versions(*offered, floor()) != std::strong_ordering::greater) return json(nullptr);
     if (!metadata.package) return error(msg::metadata_platform, UpdateCode::invalid_metadata);
 
     auto candidate = std::make_shared<Candidate>();
@@ -392,18 +440,39 @@ class UpdateService {
     events.finished();
 
     if (!key_) return error(msg::key_unusable, UpdateCode::unavailable);
-    if (auto failure = verify(
-            *key_, package.signature, bytes,
-            package_trusted_comment(options_.product, candidate.version, options_.platform))) {
+    if (auto failure =
+            verify(*key_, package.signature, bytes,
+                   package_trusted_comment(audience(), candidate.version, options_.platform))) {
       return *failure;
     }
     return std::move(bytes);
   }
 
+  std::optional<UpdateError> run_install(const Candidate& candidate,
+                                         std::span<const std::uint8_t> package) {
+    // One installation at a time, and each newer than what is in place: a
+    // candidate checked before another was installed cannot roll it back.
+    const std::scoped_lock installing(install_mutex_);
+    const auto version = parse_version_text(candidate.version);
+    if (!version || !current_ ||
+        compare_versions(*version, floor()) != std::strong_ordering::greater) {
+      return error(msg::not_newer_than_installed, UpdateCode::unavailable);
+    }
+    if (auto failure = install_program(options_.installed_path, package)) return failure;
+    const std::scoped_lock lock(installed_mutex_);
+    installed_ = *version;
+    return std::nullopt;
+  }
+
   const UpdateServiceOptions options_;
   const std::optional<MinisignPublicKey> key_;
+  const std::optional<SemanticVersion> current_;
+  const bool transfers_ready_;
   ResourceTable& resources_;
   std::mutex install_mutex_;
+  std::mutex installed_mutex_;
+  // The version this process installed last; nothing before the first.
+  std::optional<SemanticVersion> installed_;
   // Last member: stopped and joined first, while everything they use exists.
   Workers workers_;
 };
@@ -417,6 +486,7 @@ UpdateServiceOptions update_service_options(const AppContext& context, std::stri
   options.pubkey = updater.pubkey;
   options.current_version = context.package.version;
   options.product = context.package.package_name;
+  options.bundle_id = context.config.identifier;
   options.installed_path = std::move(installed_path);
   if (!context.config.extra_trusted_certificates.empty()) {
     const auto& trusted = context.config.extra_trusted_certificates.front();

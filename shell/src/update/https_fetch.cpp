@@ -7,38 +7,17 @@
 #include <memory>
 #include <sstream>
 
+#include "url_facts.h"
+
 namespace hallwerk {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace msg = update_messages;
 
-struct CurlFree {
-  void operator()(char* text) const { curl_free(text); }
-};
-struct CurlUrlCleanup {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
 struct CurlEasyCleanup {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
-
-std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
-  char* raw = nullptr;
-  if (curl_url_get(url, part, &raw, 0) != CURLUE_OK) return std::nullopt;
-  const std::unique_ptr<char, CurlFree> owned(raw);
-  return std::string(raw);
-}
-
-std::unique_ptr<CURLU, CurlUrlCleanup> parse_url(std::string_view text) {
-  std::unique_ptr<CURLU, CurlUrlCleanup> url(curl_url());
-  const std::string owned(text);
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-                  CURLUE_OK) {
-    return nullptr;
-  }
-  return url;
-}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
@@ -147,16 +126,16 @@ UpdateError failure_of(CURLcode code) {
 }  // namespace
 
 bool is_update_url(std::string_view text) {
-  const auto url = parse_url(text);
-  if (!url) return false;
-  const auto scheme = url_part(url.get(), CURLUPART_SCHEME);
-  const auto host = url_part(url.get(), CURLUPART_HOST);
-  return scheme && lower(*scheme) == "https" && host && !host->empty() &&
-         !url_part(url.get(), CURLUPART_USER) && !url_part(url.get(), CURLUPART_PASSWORD) &&
-         !url_part(url.get(), CURLUPART_FRAGMENT);
+  const auto url = read_url(text);
+  return url && url->scheme == "https" && !url->host.empty() && url->port != 0U && !url->user &&
+         !url->password && !url->fragment;
 }
 
-void prepare_https_fetch() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+bool prepare_https_fetch() {
+  // Idempotent once it has succeeded.
+  static const bool prepared = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return prepared;
+}
 
 std::string system_certificates_with(std::string_view extra_pem) {
   std::string bundle;
@@ -186,39 +165,45 @@ std::variant<std::vector<std::uint8_t>, UpdateError> https_fetch(const FetchRequ
   Transfer transfer{easy.get(), &request, &handlers, {}, false, std::nullopt};
 
   CURL* e = easy.get();
-  curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+  // Every option matters to the transfer's safety: one that libcurl does not
+  // take ends it before it starts.
+  bool options_taken = true;
+  const auto set = [&](CURLoption option, auto value) {
+    options_taken = options_taken && curl_easy_setopt(e, option, value) == CURLE_OK;
+  };
+  set(CURLOPT_URL, request.url.c_str());
   // https only, also for any redirect; redirects are never followed.
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  set(CURLOPT_PROTOCOLS_STR, "https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  set(CURLOPT_FOLLOWLOCATION, 0L);
   // No proxy from the environment: the program reads none.
-  curl_easy_setopt(e, CURLOPT_PROXY, "");
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(remaining.count()));
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_bytes));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
+  set(CURLOPT_PROXY, "");
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(remaining.count()));
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_bytes));
+  set(CURLOPT_WRITEFUNCTION, on_body);
+  set(CURLOPT_WRITEDATA, &transfer);
+  set(CURLOPT_NOPROGRESS, 0L);
+  set(CURLOPT_XFERINFOFUNCTION, on_progress);
+  set(CURLOPT_XFERINFODATA, &transfer);
 
   // Lives until the transfer has ended: libcurl reads it without a copy.
   std::string trusted_pem;
   curl_blob trust{};
   if (request.extra_trust) {
-    const auto url = parse_url(request.url);
-    const auto host = url ? url_part(url.get(), CURLUPART_HOST) : std::nullopt;
-    if (host && lower(*host) == lower(request.extra_trust->host)) {
+    const auto url = read_url(request.url);
+    if (url && lower(url->host) == lower(request.extra_trust->host)) {
       trusted_pem = request.extra_trust->certificates_pem;
       trust.data = trusted_pem.data();
       trust.len = trusted_pem.size();
       trust.flags = CURL_BLOB_NOCOPY;
-      curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &trust);
+      set(CURLOPT_CAINFO_BLOB, &trust);
     }
   }
+  if (!options_taken) return network(msg::transfer_failed);
 
   const CURLcode code = curl_easy_perform(e);
   if (transfer.failure) return *transfer.failure;

@@ -17,8 +17,8 @@
 
 namespace hallwerk {
 
-// True for an absolute https URL with a host and without user information or
-// fragment.
+// True for an absolute https URL with a host, a port other than 0 and
+// without user information or fragment (not even empty ones).
 bool is_update_url(std::string_view text);
 
 // Certificates trusted for one host on top of the system's (local builds
@@ -48,12 +48,13 @@ struct FetchHandlers {
 };
 
 // The whole body, or why the transfer failed. Must be called after
-// prepare_https_fetch (once per process).
+// prepare_https_fetch succeeded.
 std::variant<std::vector<std::uint8_t>, UpdateError> https_fetch(const FetchRequest& request,
                                                                  const FetchHandlers& handlers);
 
-// libcurl's global set-up; call once on the main thread before any fetch.
-void prepare_https_fetch();
+// libcurl's global set-up; call on the main thread before any fetch. False
+// when libcurl could not set itself up: no fetch may run then.
+bool prepare_https_fetch();
 
 // The system's certificate bundle followed by the given certificates: what a
 // local build trusts for its loopback host.

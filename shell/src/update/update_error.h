@@ -53,6 +53,8 @@ inline constexpr std::string_view signature_comment_forged =
 inline constexpr std::string_view signature_comment_mismatch =
     "update signature's trusted comment does not name this product, version and platform";
 inline constexpr std::string_view key_unusable = "update signing key is unusable";
+inline constexpr std::string_view transfers_unprepared =
+    "update service could not prepare its transfers";
 // Metadata.
 inline constexpr std::string_view metadata_too_large = "update metadata is larger than 64 KiB";
 inline constexpr std::string_view metadata_not_json = "update metadata is not valid JSON";
@@ -60,6 +62,7 @@ inline constexpr std::string_view metadata_form =
     "update metadata is missing field or has an invalid type";
 inline constexpr std::string_view metadata_version =
     "update metadata has an invalid value: version";
+inline constexpr std::string_view metadata_expired = "update metadata has expired";
 inline constexpr std::string_view metadata_platform =
     "update platform not found in the update metadata";
 inline constexpr std::string_view package_url = "update metadata has an invalid value: package URL";
@@ -72,6 +75,8 @@ inline constexpr std::string_view package_too_short = "update package is shorter
 inline constexpr std::string_view unknown_candidate = "unknown update candidate";
 inline constexpr std::string_view candidate_busy = "update candidate is not ready for this step";
 inline constexpr std::string_view candidate_closed = "update candidate was closed";
+inline constexpr std::string_view not_newer_than_installed =
+    "update candidate is not newer than the installed version";
 // Installation.
 inline constexpr std::string_view installed_unreadable = "installed program cannot be inspected: ";
 inline constexpr std::string_view stage_failed =

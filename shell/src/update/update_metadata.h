@@ -2,6 +2,7 @@
 // and the trusted comments that bind signatures to what they sign.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,10 +47,30 @@ struct UpdateMetadata {
 std::variant<UpdateMetadata, UpdateError> parse_update_metadata(std::string_view text,
                                                                 std::string_view platform);
 
-// The trusted comment that the metadata's signature must carry.
-std::string metadata_trusted_comment(std::string_view product, std::string_view version);
+// Who a signature is for: the product (package name) and the deployment
+// (bundle identifier), so that a genuine package of another product or of
+// another deployment signed with the same key is refused.
+struct UpdateAudience {
+  std::string_view product;
+  std::string_view bundle;
+};
+
+// The metadata's trusted comment: product, deployment, version and the time
+// after which the document is refused, so that a server cannot replay an old
+// document for ever.
+std::string metadata_trusted_comment(UpdateAudience audience, std::string_view version,
+                                     std::chrono::sys_seconds expires);
+// The expiry of a metadata trusted comment that binds exactly this audience
+// and version; nothing for any other comment.
+std::optional<std::chrono::sys_seconds> metadata_comment_expiry(std::string_view comment,
+                                                                UpdateAudience audience,
+                                                                std::string_view version);
 // The trusted comment that a package's signature must carry.
-std::string package_trusted_comment(std::string_view product, std::string_view version,
+std::string package_trusted_comment(UpdateAudience audience, std::string_view version,
                                     std::string_view platform);
+
+// UTC timestamps as trusted comments carry them: YYYY-MM-DDTHH:MM:SSZ.
+std::string format_utc_timestamp(std::chrono::sys_seconds time);
+std::optional<std::chrono::sys_seconds> parse_utc_timestamp(std::string_view text);
 
 }  // namespace hallwerk
