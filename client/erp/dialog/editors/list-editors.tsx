@@ -50,6 +50,105 @@ function Part({
   );
 }
 
+/** The group around a list's entries, its sum line and its add button. */
+function ListFrame({
+  id,
+  labelId,
+  describedBy,
+  invalid,
+  sum,
+  addText,
+  full,
+  onAdd,
+  children,
+}: {
+  readonly id: string;
+  readonly labelId: string;
+  readonly describedBy?: string;
+  readonly invalid: boolean;
+  /** A line under the entries, if the list has one. */
+  readonly sum?: string;
+  readonly addText: string;
+  /** The list holds as many entries as it may. */
+  readonly full: boolean;
+  onAdd(): void;
+  readonly children: ReactNode;
+}) {
+  return (
+    <div
+      id={id}
+      className={invalid ? 'erp-lines erp-invalid' : 'erp-lines'}
+      role="group"
+      aria-labelledby={labelId}
+      aria-describedby={describedBy === '' ? undefined : describedBy}
+    >
+      {children}
+      {sum === undefined ? null : <p className="erp-lines-sum">{sum}</p>}
+      <button type="button" className="button secondary small" disabled={full} onClick={onAdd}>
+        {addText}
+      </button>
+    </div>
+  );
+}
+
+/** One entry: a numbered group of its parts, with its remove button at the foot. */
+function Entry({
+  legend,
+  className = 'erp-line',
+  removeText,
+  removable = true,
+  onRemove,
+  foot,
+  children,
+}: {
+  readonly legend: string;
+  readonly className?: string;
+  readonly removeText: string;
+  readonly removable?: boolean;
+  onRemove(): void;
+  /** Controls shown before the remove button. */
+  readonly foot?: ReactNode;
+  readonly children: ReactNode;
+}) {
+  return (
+    <fieldset className={className}>
+      <legend>{legend}</legend>
+      {children}
+      <div className="erp-line-foot">
+        {foot}
+        <button
+          type="button"
+          className="button secondary small"
+          disabled={!removable}
+          onClick={onRemove}
+        >
+          {removeText}
+        </button>
+      </div>
+    </fieldset>
+  );
+}
+
+/** Keys, change and removal of the entries of a list drawn as a whole. */
+function useEntries<T>(value: readonly T[], onChange: (value: readonly T[]) => void) {
+  const rows = useRowKeys(value.length);
+  return {
+    keys: rows.keys,
+    update(index: number, change: Partial<T>) {
+      const entry = value[index];
+      if (entry !== undefined) onChange(replaced(value, index, { ...entry, ...change }));
+    },
+    remove(index: number) {
+      rows.removed(index);
+      onChange(value.filter((_, at) => at !== index));
+    },
+    add(entry: T) {
+      rows.added();
+      onChange([...value, entry]);
+    },
+  };
+}
+
 /** The last " · " part of an article's label: its name. */
 function articleName(label: string): string {
   const parts = label.split(' · ');
@@ -78,8 +177,12 @@ const PositionRow = memo(function PositionRow({
 }: PositionRowProps) {
   const update = (change: Partial<PositionEntry>) => onEntry(index, change);
   return (
-    <fieldset className="erp-line positions">
-      <legend>{`Position ${index + 1}`}</legend>
+    <Entry
+      legend={`Position ${index + 1}`}
+      className="erp-line positions"
+      removeText={dialogTexts.removePosition}
+      onRemove={() => onRemove(index)}
+    >
       <Part id={`${base}-article`} label="Artikel">
         <RefPicker
           id={`${base}-article`}
@@ -132,12 +235,7 @@ const PositionRow = memo(function PositionRow({
           onChange={(taxKey) => update({ taxKey })}
         />
       </Part>
-      <div className="erp-line-foot">
-        <button type="button" className="button secondary small" onClick={() => onRemove(index)}>
-          {dialogTexts.removePosition}
-        </button>
-      </div>
-    </fieldset>
+    </Entry>
   );
 });
 
@@ -186,12 +284,28 @@ export function LinesEditor({
     [removed, without],
   );
   return (
-    <div
+    <ListFrame
       id={id}
-      className={invalid ? 'erp-lines erp-invalid' : 'erp-lines'}
-      role="group"
-      aria-labelledby={labelId}
-      aria-describedby={describedBy}
+      labelId={labelId}
+      describedBy={describedBy}
+      invalid={invalid}
+      sum={subtotalLine(value)}
+      addText={dialogTexts.addPosition}
+      full={value.length >= maxPositions}
+      onAdd={() => {
+        rows.added();
+        onChange([
+          ...value,
+          {
+            id: null,
+            article: null,
+            description: '',
+            quantity: '1',
+            price: '',
+            taxKey: 'standard',
+          },
+        ]);
+      }}
     >
       {value.map((entry, index) => (
         <PositionRow
@@ -205,29 +319,7 @@ export function LinesEditor({
           onRemove={onRemove}
         />
       ))}
-      <p className="erp-lines-sum">{subtotalLine(value)}</p>
-      <button
-        type="button"
-        className="button secondary small"
-        disabled={value.length >= maxPositions}
-        onClick={() => {
-          rows.added();
-          onChange([
-            ...value,
-            {
-              id: null,
-              article: null,
-              description: '',
-              quantity: '1',
-              price: '',
-              taxKey: 'standard',
-            },
-          ]);
-        }}
-      >
-        {dialogTexts.addPosition}
-      </button>
-    </div>
+    </ListFrame>
   );
 }
 
@@ -239,29 +331,49 @@ export function AppointmentsEditor({
   value,
   onChange,
 }: ListProps<AppointmentEntry>) {
-  const rows = useRowKeys(value.length);
+  const entries = useEntries(value, onChange);
   const noteId = useId();
-  const update = (index: number, change: Partial<AppointmentEntry>) => {
-    const entry = value[index];
-    if (entry !== undefined) onChange(replaced(value, index, { ...entry, ...change }));
-  };
-  const described = [describedBy, noteId].filter(Boolean).join(' ');
   return (
-    <div
+    <ListFrame
       id={id}
-      className={invalid ? 'erp-lines erp-invalid' : 'erp-lines'}
-      role="group"
-      aria-labelledby={labelId}
-      aria-describedby={described}
+      labelId={labelId}
+      describedBy={[describedBy, noteId].filter(Boolean).join(' ')}
+      invalid={invalid}
+      addText={dialogTexts.addAppointment}
+      full={value.length >= maxAppointments}
+      onAdd={() =>
+        entries.add({
+          id: null,
+          startsAt: '',
+          endsAt: '',
+          note: '',
+          confirmed: false,
+          stored: null,
+        })
+      }
     >
       <p id={noteId} className="erp-hint">
         {dialogTexts.berlinTimes}
       </p>
       {value.map((entry, index) => {
-        const base = `${id}-${rows.keys[index]}`;
+        const base = `${id}-${entries.keys[index]}`;
         return (
-          <fieldset key={rows.keys[index]} className="erp-line">
-            <legend>{`Termin ${index + 1}`}</legend>
+          <Entry
+            key={entries.keys[index]}
+            legend={`Termin ${index + 1}`}
+            removeText={dialogTexts.removeAppointment}
+            onRemove={() => entries.remove(index)}
+            foot={
+              <label className="erp-check">
+                <input
+                  type="checkbox"
+                  checked={entry.confirmed}
+                  onChange={(event) => entries.update(index, { confirmed: event.target.checked })}
+                />
+                {' Bestätigt'}
+              </label>
+            }
+          >
             {(['startsAt', 'endsAt'] as const).map((member) => (
               <Part
                 key={member}
@@ -273,7 +385,7 @@ export function AppointmentsEditor({
                   type="datetime-local"
                   step={60}
                   value={entry[member]}
-                  onChange={(event) => update(index, { [member]: event.target.value })}
+                  onChange={(event) => entries.update(index, { [member]: event.target.value })}
                 />
               </Part>
             ))}
@@ -282,47 +394,13 @@ export function AppointmentsEditor({
                 id={`${base}-note`}
                 invalid={false}
                 value={entry.note}
-                onChange={(note) => update(index, { note })}
+                onChange={(note) => entries.update(index, { note })}
               />
             </Part>
-            <div className="erp-line-foot">
-              <label className="erp-check">
-                <input
-                  type="checkbox"
-                  checked={entry.confirmed}
-                  onChange={(event) => update(index, { confirmed: event.target.checked })}
-                />
-                {' Bestätigt'}
-              </label>
-              <button
-                type="button"
-                className="button secondary small"
-                onClick={() => {
-                  rows.removed(index);
-                  onChange(value.filter((_, at) => at !== index));
-                }}
-              >
-                {dialogTexts.removeAppointment}
-              </button>
-            </div>
-          </fieldset>
+          </Entry>
         );
       })}
-      <button
-        type="button"
-        className="button secondary small"
-        disabled={value.length >= maxAppointments}
-        onClick={() => {
-          rows.added();
-          onChange([
-            ...value,
-            { id: null, startsAt: '', endsAt: '', note: '', confirmed: false, stored: null },
-          ]);
-        }}
-      >
-        {dialogTexts.addAppointment}
-      </button>
-    </div>
+    </ListFrame>
   );
 }
 
@@ -334,31 +412,33 @@ export function TaxRatesEditor({
   value,
   onChange,
 }: ListProps<RateEntry>) {
-  const rows = useRowKeys(value.length);
-  const update = (index: number, change: Partial<RateEntry>) => {
-    const entry = value[index];
-    if (entry !== undefined) onChange(replaced(value, index, { ...entry, ...change }));
-  };
+  const entries = useEntries(value, onChange);
   return (
-    <div
+    <ListFrame
       id={id}
-      className={invalid ? 'erp-lines erp-invalid' : 'erp-lines'}
-      role="group"
-      aria-labelledby={labelId}
-      aria-describedby={describedBy}
+      labelId={labelId}
+      describedBy={describedBy}
+      invalid={invalid}
+      addText={dialogTexts.addRate}
+      full={value.length >= maxRates}
+      onAdd={() => entries.add({ key: '', label: '', percent: '' })}
     >
       {value.map((entry, index) => {
-        const base = `${id}-${rows.keys[index]}`;
+        const base = `${id}-${entries.keys[index]}`;
         return (
-          <fieldset key={rows.keys[index]} className="erp-line">
-            <legend>{`Steuersatz ${index + 1}`}</legend>
+          <Entry
+            key={entries.keys[index]}
+            legend={`Steuersatz ${index + 1}`}
+            removeText={dialogTexts.removeRate}
+            onRemove={() => entries.remove(index)}
+          >
             <Part id={`${base}-key`} label="Schlüssel">
               <TextInput
                 id={`${base}-key`}
                 invalid={false}
                 maxLength={32}
                 value={entry.key}
-                onChange={(key) => update(index, { key })}
+                onChange={(key) => entries.update(index, { key })}
               />
             </Part>
             <Part id={`${base}-label`} label="Bezeichnung">
@@ -367,7 +447,7 @@ export function TaxRatesEditor({
                 invalid={false}
                 maxLength={100}
                 value={entry.label}
-                onChange={(label) => update(index, { label })}
+                onChange={(label) => entries.update(index, { label })}
               />
             </Part>
             <Part id={`${base}-percent`} label="Satz in %">
@@ -376,36 +456,13 @@ export function TaxRatesEditor({
                 invalid={false}
                 form="percent"
                 value={entry.percent}
-                onChange={(percent) => update(index, { percent })}
+                onChange={(percent) => entries.update(index, { percent })}
               />
             </Part>
-            <div className="erp-line-foot">
-              <button
-                type="button"
-                className="button secondary small"
-                onClick={() => {
-                  rows.removed(index);
-                  onChange(value.filter((_, at) => at !== index));
-                }}
-              >
-                {dialogTexts.removeRate}
-              </button>
-            </div>
-          </fieldset>
+          </Entry>
         );
       })}
-      <button
-        type="button"
-        className="button secondary small"
-        disabled={value.length >= maxRates}
-        onClick={() => {
-          rows.added();
-          onChange([...value, { key: '', label: '', percent: '' }]);
-        }}
-      >
-        {dialogTexts.addRate}
-      </button>
-    </div>
+    </ListFrame>
   );
 }
 
@@ -418,81 +475,57 @@ export function TaxGroupsEditor({
   rates,
   onChange,
 }: ListProps<GroupEntry> & { readonly rates: readonly TaxRateEntry[] | null }) {
-  const rows = useRowKeys(value.length);
-  const update = (index: number, change: Partial<GroupEntry>) => {
-    const entry = value[index];
-    if (entry !== undefined) onChange(replaced(value, index, { ...entry, ...change }));
-  };
+  const entries = useEntries(value, onChange);
   return (
-    <div
+    <ListFrame
       id={id}
-      className={invalid ? 'erp-lines erp-invalid' : 'erp-lines'}
-      role="group"
-      aria-labelledby={labelId}
-      aria-describedby={describedBy}
+      labelId={labelId}
+      describedBy={describedBy}
+      invalid={invalid}
+      sum={groupSumLine(value)}
+      addText={dialogTexts.addGroup}
+      full={value.length >= maxGroups}
+      onAdd={() => entries.add({ taxKey: '', rate: null, net: '', tax: '' })}
     >
       {value.map((entry, index) => {
-        const base = `${id}-${rows.keys[index]}`;
+        const base = `${id}-${entries.keys[index]}`;
         const stated = entry.rate === null ? '' : ` · laut Beleg ${formatPercent(entry.rate)}`;
         return (
-          <fieldset key={rows.keys[index]} className="erp-line">
-            <legend>{`Steuergruppe ${index + 1}${stated}`}</legend>
+          <Entry
+            key={entries.keys[index]}
+            legend={`Steuergruppe ${index + 1}${stated}`}
+            removeText={dialogTexts.removeGroup}
+            removable={value.length > 1}
+            onRemove={() => entries.remove(index)}
+          >
             <Part id={`${base}-tax-key`} label="Steuerschlüssel">
               <TaxKeyChoice
                 id={`${base}-tax-key`}
                 invalid={false}
                 value={entry.taxKey}
                 rates={rates}
-                onChange={(taxKey) => update(index, { taxKey })}
+                onChange={(taxKey) => entries.update(index, { taxKey })}
               />
             </Part>
-            <Part id={`${base}-net`} label="Netto laut Beleg (€)">
-              <DecimalInput
-                id={`${base}-net`}
-                invalid={false}
-                form="cents"
-                value={entry.net}
-                onChange={(net) => update(index, { net })}
-              />
-            </Part>
-            <Part id={`${base}-tax`} label="Steuer laut Beleg (€)">
-              <DecimalInput
-                id={`${base}-tax`}
-                invalid={false}
-                form="cents"
-                value={entry.tax}
-                onChange={(tax) => update(index, { tax })}
-              />
-            </Part>
-            <div className="erp-line-foot">
-              <button
-                type="button"
-                className="button secondary small"
-                disabled={value.length <= 1}
-                onClick={() => {
-                  rows.removed(index);
-                  onChange(value.filter((_, at) => at !== index));
-                }}
+            {(['net', 'tax'] as const).map((member) => (
+              <Part
+                key={member}
+                id={`${base}-${member}`}
+                label={member === 'net' ? 'Netto laut Beleg (€)' : 'Steuer laut Beleg (€)'}
               >
-                {dialogTexts.removeGroup}
-              </button>
-            </div>
-          </fieldset>
+                <DecimalInput
+                  id={`${base}-${member}`}
+                  invalid={false}
+                  form="cents"
+                  value={entry[member]}
+                  onChange={(text) => entries.update(index, { [member]: text })}
+                />
+              </Part>
+            ))}
+          </Entry>
         );
       })}
-      <p className="erp-lines-sum">{groupSumLine(value)}</p>
-      <button
-        type="button"
-        className="button secondary small"
-        disabled={value.length >= maxGroups}
-        onClick={() => {
-          rows.added();
-          onChange([...value, { taxKey: '', rate: null, net: '', tax: '' }]);
-        }}
-      >
-        {dialogTexts.addGroup}
-      </button>
-    </div>
+    </ListFrame>
   );
 }
 
