@@ -88,6 +88,30 @@ export class DesktopSession {
     );
   }
 
+  /** Clicks the first element that the CSS selector finds, as a user would. */
+  async click(selector: string): Promise<void> {
+    const found = (await request(`${this.base}/element`, 'POST', {
+      using: 'css selector',
+      value: selector,
+    })) as Record<string, string>;
+    const id = Object.values(found)[0];
+    if (id === undefined) throw new WebDriverError(`no element for ${selector}`);
+    await request(`${this.base}/element/${id}/click`, 'POST', {});
+  }
+
+  /** Runs later commands in the frame that the CSS selector finds; null: the top frame. */
+  async switchToFrame(selector: string | null): Promise<void> {
+    if (selector === null) {
+      await request(`${this.base}/frame`, 'POST', { id: null });
+      return;
+    }
+    const found = (await request(`${this.base}/element`, 'POST', {
+      using: 'css selector',
+      value: selector,
+    })) as Record<string, string>;
+    await request(`${this.base}/frame`, 'POST', { id: found });
+  }
+
   title(): Promise<string> {
     return request(`${this.base}/title`, 'GET') as Promise<string>;
   }

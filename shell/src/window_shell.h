@@ -25,6 +25,15 @@ bool is_app_origin_url(std::string_view url);
 // replace the UI.
 bool window_may_navigate_to(std::string_view url);
 
+// Whether a download may go to the save dialog: only a blob that the page
+// of the program's own origin made (a document the user asked to save);
+// every other download is refused.
+bool download_may_be_saved(std::string_view download_url, std::string_view page_url);
+
+// The name the save dialog proposes for a suggested file name: one path
+// segment, without control characters; "Dokument" when nothing is left.
+std::string save_dialog_file_name(std::string_view suggested);
+
 class WindowShell {
  public:
   WindowShell() = default;

@@ -246,5 +246,34 @@ TEST(WindowNavigation, StaysOnTheProgramsOwnContent) {
   }
 }
 
+TEST(WindowDownloads, OnlyABlobOfTheProgramsOwnPageMayBeSaved) {
+  const std::string_view page = "app://localhost/index.html";
+  EXPECT_TRUE(download_may_be_saved("blob:app://localhost/4f1c-9", page));
+  for (const char* refused : {"app://localhost/index.html", "app://localhost/assets/index.js",
+                              "https://localhost:9/x.pdf", "http://example.com/x.pdf",
+                              "file:///etc/passwd", "data:application/pdf;base64,JVBERg==",
+                              "blob:https://example.com/1", "blob:app://localhost.evil.example/1",
+                              "blob:app://other/1", "blob:", "blob:blob:", "about:blank", ""}) {
+    EXPECT_FALSE(download_may_be_saved(refused, page)) << refused;
+  }
+  // A blob of the program's origin, but the window shows something else.
+  for (const char* other_page : {"about:blank", "https://example.com/", ""}) {
+    EXPECT_FALSE(download_may_be_saved("blob:app://localhost/4f1c-9", other_page)) << other_page;
+  }
+}
+
+TEST(WindowDownloads, TheSaveDialogProposesOneFileName) {
+  EXPECT_EQ(save_dialog_file_name("Angebot Müller & Söhne 2026-0142.pdf"),
+            "Angebot Müller & Söhne 2026-0142.pdf");
+  EXPECT_EQ(save_dialog_file_name("../../Lieferschein.pdf"), ".._.._Lieferschein.pdf");
+  EXPECT_EQ(save_dialog_file_name("/etc/passwd"), "_etc_passwd");
+  EXPECT_EQ(save_dialog_file_name("a\\b.pdf"), "a_b.pdf");
+  EXPECT_EQ(save_dialog_file_name(std::string_view("Re\nchnung\t\x7f\0.pdf", 16)),
+            "Re_chnung___.pdf");
+  for (const char* nothing : {"", ".", ".."}) {
+    EXPECT_EQ(save_dialog_file_name(nothing), "Dokument") << nothing;
+  }
+}
+
 }  // namespace
 }  // namespace hallwerk

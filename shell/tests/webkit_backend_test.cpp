@@ -23,7 +23,28 @@ using nlohmann::json;
 
 constexpr std::string_view listed_inline = "window.listedRan = true;";
 
-constexpr std::string_view page_script = R"JS(
+// The scripts of two frames that the page makes: a sandboxed srcdoc frame
+// (an opaque origin) and a blob frame of the page's own origin. Each tries
+// the invoke channel from its own window; the sandboxed one also through the
+// top frame. Each reports to the page what happened.
+constexpr std::string_view frame_attempts = R"JS(
+const attempt = async (reach) => {
+  try {
+    const handler = reach();
+    if (handler === undefined) return 'no handler';
+    await handler.postMessage({ command: 'resources.close', args: { rid: 77 } });
+    return 'called';
+  } catch (error) {
+    return 'refused: ' + error.name;
+  }
+};)JS";
+const std::string srcdoc_script = std::string(frame_attempts) + R"JS(
+(async () => parent.postMessage({ frame: 'srcdoc', own: await attempt(() => window.webkit?.messageHandlers?.hallwerk),
+  top: await attempt(() => window.top.webkit?.messageHandlers?.hallwerk) }, '*'))();)JS";
+const std::string blob_script = std::string(frame_attempts) + R"JS(
+(async () => parent.postMessage({ frame: 'blob', own: await attempt(() => window.webkit?.messageHandlers?.hallwerk) }, '*'))();)JS";
+
+constexpr std::string_view page_script_body = R"JS(
 const post = (message) => window.webkit.messageHandlers.hallwerk.postMessage(message);
 const outcome = async (message) => {
   try {
@@ -57,6 +78,22 @@ document.addEventListener('securitypolicyviolation', (e) => violations.push(e.vi
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
   report.events = events;
+  const frames = [];
+  window.addEventListener('message', (event) => frames.push(event.data));
+  const sandboxed = document.createElement('iframe');
+  sandboxed.sandbox = 'allow-scripts';
+  sandboxed.srcdoc = '<script>' + srcdocScript + '</scr' + 'ipt>';
+  document.body.append(sandboxed);
+  const blob = new Blob(['<script>' + blobScript + '</scr' + 'ipt>'], { type: 'text/html' });
+  const blobFrame = document.createElement('iframe');
+  blobFrame.src = URL.createObjectURL(blob);
+  document.body.append(blobFrame);
+  const framesDeadline = Date.now() + 5000;
+  while (frames.length < 2 && Date.now() < framesDeadline) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  report.frames = frames.sort((a, b) => a.frame.localeCompare(b.frame));
+  report.pageClose = await outcome({ command: 'resources.close', args: { rid: 78 } });
   const injected = document.createElement('script');
   injected.textContent = 'window.injectedRan = true;';
   document.head.append(injected);
@@ -73,6 +110,13 @@ document.addEventListener('securitypolicyviolation', (e) => violations.push(e.vi
 })();
 )JS";
 
+// The page's module: the body above after the frames' scripts.
+std::string page_script() {
+  return "const srcdocScript = " + json(srcdoc_script).dump() +
+         ";\nconst blobScript = " + json(blob_script).dump() + ";\n" +
+         std::string(page_script_body);
+}
+
 std::string page_html() {
   return "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Backend</title>"
          "<script>" +
@@ -85,9 +129,12 @@ std::string page_html() {
 TEST(WebKitBackend, PageCallsAndEventsThroughTheRealWebView) {
   testing::OwnedAssetTable owned;
   owned.add("/index.html", page_html());
-  owned.add("/assets/page.js", page_script);
-  owned.table.script_hashes = {{HashKind::script, csp_sha256_source(page_script)}};
-  owned.table.page_hashes["/index.html"] = {{HashKind::script, csp_sha256_source(listed_inline)}};
+  const std::string script = page_script();
+  owned.add("/assets/page.js", script);
+  owned.table.script_hashes = {{HashKind::script, csp_sha256_source(script)}};
+  owned.table.page_hashes["/index.html"] = {{HashKind::script, csp_sha256_source(listed_inline)},
+                                            {HashKind::script, csp_sha256_source(srcdoc_script)},
+                                            {HashKind::script, csp_sha256_source(blob_script)}};
 
   const AppContext context = build_app_context(embedded_build_config(), owned.table);
   InvokeRouter router(context.capabilities);
@@ -105,6 +152,13 @@ TEST(WebKitBackend, PageCallsAndEventsThroughTheRealWebView) {
       sink.send(json{{"event", "Finished"}});
       responder.resolve(json{{"downloaded", true}});
     });
+  });
+  // Counts the calls that reach the native side, by who made them.
+  int frame_calls = 0;
+  int page_calls = 0;
+  router.add("resources.close", [&](const InvokeCall& call) {
+    ++(call.args.value("rid", 0) == 77 ? frame_calls : page_calls);
+    call.responder.resolve(nullptr);
   });
   std::optional<json> report;
   router.add("updater.install", [&report](const InvokeCall& call) {
@@ -143,6 +197,14 @@ TEST(WebKitBackend, PageCallsAndEventsThroughTheRealWebView) {
   EXPECT_EQ(r["badArgs"], json({{"error", "invalid arguments"}}));
   EXPECT_EQ(r["dropped"], json({{"error", "native service ended without an answer"}}));
   EXPECT_EQ(r["download"], json({{"value", {{"downloaded", true}}}}));
+  // Frames reach no handler, and no call of theirs reaches the native side;
+  // the page's own call still does.
+  EXPECT_EQ(r["frames"], json::parse(R"([
+              {"frame": "blob", "own": "no handler"},
+              {"frame": "srcdoc", "own": "no handler", "top": "refused: SecurityError"}])"));
+  EXPECT_EQ(frame_calls, 0);
+  EXPECT_EQ(r["pageClose"], json({{"value", nullptr}}));
+  EXPECT_EQ(page_calls, 1);
   EXPECT_EQ(r["events"], json::parse(R"([
               {"channel": 7, "payload": {"event": "Started", "data": {"contentLength": 5}}},
               {"channel": 7, "payload": {"event": "Progress", "data": {"chunkLength": 5}}},

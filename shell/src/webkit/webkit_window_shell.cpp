@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "asset_serving.h"
+#include "webkit/bridge_scripts.h"
 
 namespace hallwerk {
 namespace {
@@ -135,6 +137,42 @@ class ViewEvents final : public EventEmitter, public std::enable_shared_from_thi
   WebKitWebView* view_;
 };
 
+// Writes the download where the user chose (the dialog asked before
+// replacing a file), or ends it when there is no such place.
+void save_or_cancel(WebKitDownload* download, const char* path) {
+  if (path != nullptr) {
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, path);
+  } else {
+    webkit_download_cancel(download);
+  }
+}
+
+#ifdef HALLWERK_ALLOW_AUTOMATION
+// The automation build's stand-in for the user at the save dialog, for the
+// desktop tests: with HALLWERK_AUTOMATION_SAVE_DIALOG naming a directory,
+// the proposed name is appended to <dir>/asked, and <dir>/answer decides:
+// "save" saves to <dir>/<name>, anything else cancels. Without it the real
+// dialog shows. The release program has none of this.
+bool answer_save_dialog_for_automation(WebKitDownload* download, const std::string& name) {
+  const char* dir = g_getenv("HALLWERK_AUTOMATION_SAVE_DIALOG");
+  if (dir == nullptr || *dir == '\0') return false;
+  const std::string base(dir);
+  if (FILE* asked = std::fopen((base + "/asked").c_str(), "a")) {
+    static_cast<void>(std::fprintf(asked, "%s\n", name.c_str()));
+    static_cast<void>(std::fclose(asked));
+  }
+  gchar* answer = nullptr;
+  const bool save = g_file_get_contents((base + "/answer").c_str(), &answer, nullptr, nullptr) &&
+                    std::string_view(answer).starts_with("save");
+  g_free(answer);
+  const std::string path = base + "/" + name;
+  save_or_cancel(download, save ? path.c_str() : nullptr);
+  g_object_unref(download);
+  return true;
+}
+#endif
+
 // Menu entries that would navigate, open windows or save files: none of them
 // has a place in this program.
 bool context_action_allowed(WebKitContextMenuAction action) {
@@ -192,6 +230,9 @@ class WebKitWindowShell final : public WindowShell {
   static void on_view_destroyed(GtkWidget* view, gpointer self);
   static void on_download_started(WebKitWebContext* web_context, WebKitDownload* download,
                                   gpointer self);
+  static gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_filename,
+                                        gpointer self);
+  static void on_save_response(GtkNativeDialog* dialog, gint response, gpointer unused);
 #ifdef HALLWERK_ALLOW_AUTOMATION
   static void on_automation_started(WebKitWebContext* web_context, WebKitAutomationSession* session,
                                     gpointer self);
@@ -202,6 +243,7 @@ class WebKitWindowShell final : public WindowShell {
 
   std::optional<std::string> create_web_context();
   void create_main_window(const WindowConfig& config);
+  static void add_bridge_scripts(WebKitUserContentManager* content);
 
   const AppContext* context_ = nullptr;
   const InvokeRouter* router_ = nullptr;
@@ -221,6 +263,8 @@ std::optional<std::string> WebKitWindowShell::run(const AppContext& context,
   g_set_prgname(context.config.identifier.c_str());
   g_set_application_name(context.package.product_name.c_str());
   if (gtk_init_check(nullptr, nullptr) == FALSE) return "cannot open the display";
+  // The save dialog would otherwise remember files in the user's recent list.
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
 
   if (auto error = create_web_context()) return error;
   create_main_window(context.config.windows.front());
@@ -268,8 +312,12 @@ void WebKitWindowShell::create_main_window(const WindowConfig& config) {
   const std::string invoke_signal =
       std::string("script-message-with-reply-received::") + message_handler_name;
   g_signal_connect(content.get(), invoke_signal.c_str(), G_CALLBACK(on_invoke), this);
+  // The handler exists only in the bridge's own script world, which only the
+  // top frame's relay enters: WebKit offers a handler to every frame of its
+  // world and cannot tell them apart when a message arrives.
   webkit_user_content_manager_register_script_message_handler_with_reply(
-      content.get(), message_handler_name, nullptr);
+      content.get(), message_handler_name, bridge_scripts::world);
+  add_bridge_scripts(content.get());
 
 #ifdef HALLWERK_ALLOW_AUTOMATION
   constexpr gboolean automated = TRUE;
@@ -318,6 +366,22 @@ void WebKitWindowShell::create_main_window(const WindowConfig& config) {
     gtk_widget_show_all(window_);
     if (config.focus) gtk_window_present(window);
   }
+}
+
+void WebKitWindowShell::add_bridge_scripts(WebKitUserContentManager* content) {
+  // Only documents of the program's own origin get the bridge.
+  const std::string own_pages = std::string(app_origin) + "/*";
+  const std::array<const char*, 2> allowed{own_pages.c_str(), nullptr};
+  WebKitUserScript* relay = webkit_user_script_new_for_world(
+      bridge_scripts::relay, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_scripts::world, allowed.data(), nullptr);
+  WebKitUserScript* shim =
+      webkit_user_script_new(bridge_scripts::shim, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed.data(), nullptr);
+  webkit_user_content_manager_add_script(content, relay);
+  webkit_user_content_manager_add_script(content, shim);
+  webkit_user_script_unref(relay);
+  webkit_user_script_unref(shim);
 }
 
 void WebKitWindowShell::on_app_request(WebKitURISchemeRequest* request, gpointer self) {
@@ -431,9 +495,64 @@ void WebKitWindowShell::on_view_destroyed(GtkWidget* /*view*/, gpointer self) {
 }
 
 void WebKitWindowShell::on_download_started(WebKitWebContext* /*web_context*/,
-                                            WebKitDownload* download, gpointer /*self*/) {
-  // The client keeps nothing on disk.
-  webkit_download_cancel(download);
+                                            WebKitDownload* download, gpointer self) {
+  auto* shell = static_cast<WebKitWindowShell*>(self);
+  // Only a document that the page made and the user asked to save goes to
+  // the save dialog; the client keeps nothing on disk by itself.
+  const char* url = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  const char* page = shell->view_ != nullptr ? webkit_web_view_get_uri(shell->view_) : nullptr;
+  if (webkit_download_get_web_view(download) != shell->view_ || url == nullptr || page == nullptr ||
+      !download_may_be_saved(url, page)) {
+    webkit_download_cancel(download);
+    return;
+  }
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), self);
+}
+
+gboolean WebKitWindowShell::on_decide_destination(WebKitDownload* download,
+                                                  const gchar* suggested_filename, gpointer self) {
+  auto* shell = static_cast<WebKitWindowShell*>(self);
+  const std::string name =
+      save_dialog_file_name(suggested_filename != nullptr ? suggested_filename : "");
+  // The download waits, held by the dialog, until the dialog is answered.
+  g_object_ref(download);
+#ifdef HALLWERK_ALLOW_AUTOMATION
+  if (answer_save_dialog_for_automation(download, name)) return TRUE;
+#endif
+  // The system's save dialog (a desktop portal where there is one), modal to
+  // the window.
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      "Dokument speichern", shell->window_ != nullptr ? GTK_WINDOW(shell->window_) : nullptr,
+      GTK_FILE_CHOOSER_ACTION_SAVE, "_Speichern", "_Abbrechen");
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  gtk_file_chooser_set_current_name(chooser, name.c_str());
+  // Documents go to the user's documents folder unless the user picks another.
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  const bool has_documents =
+      documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR) != FALSE;
+  gtk_file_chooser_set_current_folder(chooser, has_documents ? documents : g_get_home_dir());
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  g_object_set_data_full(G_OBJECT(dialog), "hallwerk-download", download, g_object_unref);
+  g_signal_connect(dialog, "response", G_CALLBACK(on_save_response), nullptr);
+  // The dialog's own reference is dropped when it is answered.
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  return TRUE;
+}
+
+void WebKitWindowShell::on_save_response(GtkNativeDialog* dialog, gint response,
+                                         gpointer /*unused*/) {
+  auto* download =
+      static_cast<WebKitDownload*>(g_object_get_data(G_OBJECT(dialog), "hallwerk-download"));
+  gchar* path = response == GTK_RESPONSE_ACCEPT
+                    ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))
+                    : nullptr;
+  save_or_cancel(download, path);
+  g_free(path);
+  gtk_native_dialog_destroy(dialog);
+  // Also drops the download the dialog held.
+  g_object_unref(dialog);
 }
 
 #ifdef HALLWERK_ALLOW_AUTOMATION
