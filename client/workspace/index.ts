@@ -1,5 +1,6 @@
 // Public entry of the workspace feature.
-export { ProductShell, type ProductShellProps } from './product-shell';
+export { ProductShell, preloadProductShell } from './product-shell-entry';
+export type { ProductShellProps } from './product-shell';
 export {
   areaScreens,
   type AreaScreens,

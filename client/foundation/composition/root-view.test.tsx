@@ -33,7 +33,12 @@ describe('the ready root view', () => {
       if (element === null) throw new Error('not signed in yet');
       return element;
     });
-    const navigation = within(main).getByRole('navigation', { name: 'Hauptnavigation' });
+    // The workspace's code loads on demand (slowly on a busy machine).
+    const navigation = await within(main).findByRole(
+      'navigation',
+      { name: 'Hauptnavigation' },
+      { timeout: 10_000 },
+    );
     expect(within(navigation).getAllByRole('button')).toHaveLength(13);
     expect(runtime.host.getSnapshot()).toMatchObject({
       released: true,

@@ -1,10 +1,13 @@
-import { useEffect } from 'react';
+import { Suspense, useEffect } from 'react';
 import { AccessRoot } from '../../access';
-import { ProductShell } from '../../workspace';
+import { preloadProductShell, ProductShell } from '../../workspace';
 import { ConfigurationErrorScreen, type UnconfiguredRuntime } from '../startup';
 import type { ReadyRuntime } from './compose';
 
 export type RuntimeRecord = UnconfiguredRuntime | ReadyRuntime;
+
+/** The performance mark set once the first screen answers input. */
+export const firstScreenMark = 'hallwerk:first-screen';
 
 /** The application: the access screens around the workspace. */
 function ApplicationView({ runtime }: { readonly runtime: ReadyRuntime }) {
@@ -16,19 +19,29 @@ function ApplicationView({ runtime }: { readonly runtime: ReadyRuntime }) {
     return () => host.stop();
   }, [host]);
 
+  // The first screen (the sign-in page) is committed and answers input: the
+  // bench measures start-up to this mark. Only then does the workspace's code
+  // load, so that it does not delay the sign-in page.
+  useEffect(() => {
+    if (typeof performance.mark === 'function') performance.mark(firstScreenMark);
+    preloadProductShell();
+  }, []);
+
   return (
     <AccessRoot
       access={access}
       onLogout={host.logout}
       onDiscardWorkAndLogout={host.discardWorkAndLogout}
     >
-      <ProductShell
-        updates={updates}
-        archive={vovaz}
-        operations={operations}
-        erp={erp}
-        overview={overview}
-      />
+      <Suspense fallback={<div className="product-shell" aria-busy="true" />}>
+        <ProductShell
+          updates={updates}
+          archive={vovaz}
+          operations={operations}
+          erp={erp}
+          overview={overview}
+        />
+      </Suspense>
     </AccessRoot>
   );
 }

@@ -173,6 +173,60 @@ bool answer_save_dialog_for_automation(WebKitDownload* download, const std::stri
 }
 #endif
 
+// What makes the window lighter and faster to start; each is measured in
+// `make bench`. All are on in the program; the automation build can switch
+// single ones off for that comparison (HALLWERK_AUTOMATION_WITHOUT_LEVERS, a
+// comma-separated list of the names below).
+struct Levers {
+  // "software-rendering": paint without GPU compositing. The page is a form
+  // application with no 3D, video or heavy animation; GL compositing costs
+  // the web process its largest buffers and slows its start.
+  bool software_rendering = true;
+  // "document-cache-model": one document, never navigated away from, so no
+  // page cache and the smallest memory cache.
+  bool document_cache_model = true;
+  // "unused-features-off": web features the program never uses (WebGL,
+  // media, Web Audio, WebRTC, media capture, encrypted media, the
+  // back-forward cache, site quirks).
+  bool unused_features_off = true;
+  // "memory-pressure": the web process frees caches and collects garbage
+  // early, well before its memory grows.
+  bool memory_pressure = true;
+};
+
+Levers configured_levers() {
+  Levers levers;
+#ifdef HALLWERK_ALLOW_AUTOMATION
+  if (const char* without = g_getenv("HALLWERK_AUTOMATION_WITHOUT_LEVERS")) {
+    const std::string list = std::string(",") + without + ",";
+    const auto off = [&](std::string_view name) {
+      return list.find("," + std::string(name) + ",") != std::string::npos;
+    };
+    levers.software_rendering = !off("software-rendering");
+    levers.document_cache_model = !off("document-cache-model");
+    levers.unused_features_off = !off("unused-features-off");
+    levers.memory_pressure = !off("memory-pressure");
+  }
+#endif
+  return levers;
+}
+
+// The web process may use up to 256 MiB; from a third of that on it frees
+// caches, from a half on it does so urgently.
+constexpr guint web_process_memory_limit_mib = 256;
+
+void switch_off_unused_features(WebKitSettings* settings) {
+  webkit_settings_set_enable_webgl(settings, FALSE);
+  webkit_settings_set_enable_webaudio(settings, FALSE);
+  webkit_settings_set_enable_media(settings, FALSE);
+  webkit_settings_set_enable_mediasource(settings, FALSE);
+  webkit_settings_set_enable_encrypted_media(settings, FALSE);
+  webkit_settings_set_enable_media_stream(settings, FALSE);
+  webkit_settings_set_enable_webrtc(settings, FALSE);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_enable_site_specific_quirks(settings, FALSE);
+}
+
 // Menu entries that would navigate, open windows or save files: none of them
 // has a place in this program.
 bool context_action_allowed(WebKitContextMenuAction action) {
@@ -247,6 +301,7 @@ class WebKitWindowShell final : public WindowShell {
 
   const AppContext* context_ = nullptr;
   const InvokeRouter* router_ = nullptr;
+  const Levers levers_ = configured_levers();
   std::string window_label_;
   GObjectPtr<WebKitWebContext> web_context_;
   GtkWidget* window_ = nullptr;
@@ -275,7 +330,20 @@ std::optional<std::string> WebKitWindowShell::run(const AppContext& context,
 std::optional<std::string> WebKitWindowShell::create_web_context() {
   // Ephemeral: no cache, cookies, storage or credentials ever reach the disk.
   const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
-  web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+  WebKitMemoryPressureSettings* memory = nullptr;
+  if (levers_.memory_pressure) {
+    memory = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(memory, web_process_memory_limit_mib);
+    webkit_memory_pressure_settings_set_conservative_threshold(memory, 1.0 / 3.0);
+    webkit_memory_pressure_settings_set_strict_threshold(memory, 0.5);
+  }
+  web_context_.reset(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                      "memory-pressure-settings", memory, nullptr)));
+  if (memory != nullptr) webkit_memory_pressure_settings_free(memory);
+  if (levers_.document_cache_model) {
+    webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  }
   webkit_web_context_register_uri_scheme(web_context_.get(), std::string(app_scheme).c_str(),
                                          on_app_request, this, nullptr);
   // A secure context, so the page has the crypto and fetch features of https.
@@ -307,6 +375,11 @@ void WebKitWindowShell::create_main_window(const WindowConfig& config) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), FALSE);
+  if (levers_.software_rendering) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+  if (levers_.unused_features_off) switch_off_unused_features(settings.get());
 
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   const std::string invoke_signal =
