@@ -3,48 +3,17 @@
 // the first page drawn, each "Nächste Seite" (100 steps), the guard time of a
 // 100-item page, and the page's JS heap after 1,000 page turns. Run by
 // `make bench`; prints, asserts nothing.
-import { createServer } from 'node:net';
 import { performance } from 'node:perf_hooks';
 import type { Page } from 'playwright-core';
 import { isQuendalVovazListResponse, type VovazListQuery } from '../../client/archive/contract';
-import { launchChromium } from '../browser/harness/chromium';
-import { startPageServer } from '../browser/harness/page-server';
-import { buildUi } from '../browser/harness/ui-build';
 import { demoUser } from '../server/fixtures';
-import { startTestServer } from '../server/test-server';
-import { defaultTlsFiles } from '../server/tls';
+import { startBenchStack } from './chromium-bench';
+import { printFigures, quantile, timings, type Figure } from './figures';
 
 const articles = 50_000;
 const selections = Number(process.env.HALLWERK_BENCH_RUNS ?? 20);
 const steps = 100;
 const turns = 1_000;
-
-interface Figure {
-  readonly name: string;
-  readonly value: string;
-  readonly goal: string;
-  readonly within: boolean;
-}
-
-function quantile(samples: readonly number[], q: number): number {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? Number.NaN;
-}
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      probe.close(() =>
-        typeof address === 'object' && address !== null
-          ? resolve(address.port)
-          : reject(new Error('no port')),
-      );
-    });
-  });
-}
 
 /**
  * Presses an archive button in the page and answers the milliseconds until the
@@ -85,17 +54,9 @@ async function heapMiB(page: Page): Promise<number> {
   return usage.usedSize / 1024 / 1024;
 }
 
-const port = await freePort();
-const erpOrigin = `https://localhost:${port}`;
-const ui = await buildUi(erpOrigin);
-const pages = await startPageServer(ui, erpOrigin);
-const server = await startTestServer({
-  port,
-  origins: [pages.origin],
-  archive: { generatedArticles: articles },
-});
+const stack = await startBenchStack({ archive: { generatedArticles: articles } });
+const { server } = stack;
 server.archive.setBudget({ attempts: 1_000_000, windowMs: 60_000 });
-const browser = await launchChromium(defaultTlsFiles.certPath);
 const figures: Figure[] = [];
 
 try {
@@ -126,15 +87,7 @@ try {
     guard.push((performance.now() - started) * 1000);
   }
 
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-    locale: 'de-DE',
-  });
-  const page = await context.newPage();
-  await page.goto(pages.origin + '/');
-  await page.getByLabel('E-Mail-Adresse').fill(demoUser.email);
-  await page.getByLabel('Passwort').fill(demoUser.password);
-  await page.getByRole('button', { name: 'Anmelden', exact: true }).click();
+  const page = await stack.signedInPage();
   await page.getByRole('button', { name: 'Importierter Bestand' }).click();
   await page.locator('.pp-rows').waitFor();
 
@@ -158,47 +111,38 @@ try {
   }
   const after = await heapMiB(page);
 
-  const ms = (value: number) => `${value.toFixed(1)} ms`;
-  const selectionMedian = quantile(selection, 0.5);
-  figures.push({
-    name: `kind selection to first page drawn (median of ${selections})`,
-    value: `${ms(selectionMedian)} (p95 ${ms(quantile(selection, 0.95))})`,
-    goal: 'median ≤ 250 ms',
-    within: selectionMedian <= 250,
-  });
-  const nextMedian = quantile(next, 0.5);
-  const nextP95 = quantile(next, 0.95);
-  figures.push({
-    name: `"Nächste Seite" to page drawn (${steps} steps)`,
-    value: `median ${ms(nextMedian)}, p95 ${ms(nextP95)}`,
-    goal: 'median ≤ 150 ms, p95 ≤ 300 ms',
-    within: nextMedian <= 150 && nextP95 <= 300,
-  });
-  const guardMedian = quantile(guard, 0.5);
-  figures.push({
-    name: 'guard of a 100-item article page',
-    value: `median ${guardMedian.toFixed(0)} µs (p95 ${quantile(guard, 0.95).toFixed(0)} µs)`,
-    goal: 'median ≤ 2500 µs',
-    within: guardMedian <= 2500,
-  });
-  figures.push({
-    name: `JS heap after ${turns} page turns (after GC)`,
-    value: `${after.toFixed(1)} MiB (before ${before.toFixed(1)} MiB)`,
-    goal: '≤ 30 MiB, growth ≤ 5 MiB',
-    within: after <= 30 && after - before <= 5,
-  });
-  await context.close();
+  figures.push(
+    ...timings('kind selection to first page drawn', selection, { median: 250 }),
+    ...timings('"Nächste Seite" to page drawn', next, { median: 150, p95: 300 }),
+    {
+      name: 'guard of a 100-item article page, median',
+      value: quantile(guard, 0.5),
+      unit: 'µs',
+      goal: { atMost: 2500 },
+      detail: `p95 ${quantile(guard, 0.95).toFixed(0)} µs`,
+    },
+    {
+      name: `JS heap after ${turns} page turns (after GC)`,
+      value: after,
+      unit: 'MiB',
+      digits: 1,
+      goal: { atMost: 30 },
+    },
+    {
+      name: `JS heap growth over ${turns} page turns`,
+      value: after - before,
+      unit: 'MiB',
+      digits: 1,
+      goal: { atMost: 5 },
+      detail: `from ${before.toFixed(1)} MiB`,
+    },
+  );
+  await page.context().close();
 } finally {
-  await browser.close();
-  await server.close();
-  await pages.close();
+  await stack.close();
 }
 
-console.log(
-  `\nImported-data archive (Chromium, test ERP server over HTTPS, ${articles.toLocaleString('en')} generated articles)`,
+printFigures(
+  `Imported-data archive (Chromium, test ERP server over HTTPS, ${articles.toLocaleString('en')} generated articles)`,
+  figures,
 );
-for (const entry of figures) {
-  console.log(
-    `  ${entry.name.padEnd(52)} ${entry.value.padEnd(34)} goal ${entry.goal.padEnd(30)} ${entry.within ? 'within goal' : 'OVER GOAL'}`,
-  );
-}

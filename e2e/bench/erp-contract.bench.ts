@@ -6,18 +6,7 @@
 import { performance } from 'node:perf_hooks';
 import { checkErpCommand, isValidErpPage, serializeErpCommand } from '../../client/erp';
 import { recordFixture } from '../../client/erp/contract/test-support/erp-fixtures';
-
-interface Figure {
-  readonly name: string;
-  readonly median: number;
-  readonly p95: number;
-  readonly goal: number;
-}
-
-function quantile(samples: readonly number[], q: number): number {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? Number.NaN;
-}
+import { printFigures, timings } from './figures';
 
 function timed(runs: number, step: () => unknown): number[] {
   const samples: number[] = [];
@@ -27,10 +16,6 @@ function timed(runs: number, step: () => unknown): number[] {
     samples.push(performance.now() - started);
   }
   return samples;
-}
-
-function figure(name: string, samples: readonly number[], goal: number): Figure {
-  return { name, median: quantile(samples, 0.5), p95: quantile(samples, 0.95), goal };
 }
 
 const uuid = (index: number) => `00000000-0000-4000-8000-${String(index).padStart(12, '0')}`;
@@ -73,28 +58,21 @@ checkErpCommand(upload);
 
 for (let run = 0; run < 5; run += 1) isValidErpPage('orders', page, 50);
 const figures = [
-  figure(
+  ...timings(
     'guard of a page of 50 orders with 200 positions each',
     timed(30, () => isValidErpPage('orders', page, 50)),
-    150,
+    { median: 150 },
   ),
-  figure(
+  ...timings(
     'check of an 8 MiB upload command',
     timed(20, () => checkErpCommand(upload)),
-    100,
+    { median: 100 },
   ),
-  figure(
+  ...timings(
     'check and canonical text of an 8 MiB upload command',
     timed(20, () => serializeErpCommand(upload)),
-    150,
+    { median: 150 },
   ),
 ];
 
-console.log('\nERP contract (guards and command check, in Node)');
-for (const entry of figures) {
-  const within = entry.median <= entry.goal ? 'within goal' : 'OVER GOAL';
-  console.log(
-    `  ${entry.name.padEnd(58)} median ${entry.median.toFixed(1).padStart(7)} ms` +
-      `  p95 ${entry.p95.toFixed(1).padStart(7)} ms  goal median ≤ ${entry.goal} ms  ${within}`,
-  );
-}
+printFigures('ERP contract (guards and command check, in Node)', figures);

@@ -4,45 +4,13 @@
 // position drawn, and an entry in the last position's quantity, from the
 // input to the next frame with its sum line updated. Run by `make bench`;
 // prints, asserts nothing.
-import { createServer } from 'node:net';
 import type { Page } from 'playwright-core';
-import { launchChromium } from '../browser/harness/chromium';
-import { startPageServer } from '../browser/harness/page-server';
-import { buildUi } from '../browser/harness/ui-build';
 import { erpSeedIds } from '../server/erp';
-import { demoUser } from '../server/fixtures';
-import { startTestServer } from '../server/test-server';
-import { defaultTlsFiles } from '../server/tls';
+import { startBenchStack } from './chromium-bench';
+import { printFigures, timings, type Figure } from './figures';
 
 const positions = 200;
 const runs = Number(process.env.HALLWERK_BENCH_RUNS ?? 20);
-
-interface Figure {
-  readonly name: string;
-  readonly value: string;
-  readonly goal: string;
-  readonly within: boolean;
-}
-
-function quantile(samples: readonly number[], q: number): number {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? Number.NaN;
-}
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      probe.close(() =>
-        typeof address === 'object' && address !== null
-          ? resolve(address.port)
-          : reject(new Error('no port')),
-      );
-    });
-  });
-}
 
 /** Presses the action and answers the milliseconds until all positions are drawn. */
 const openSource = `(count) => new Promise((resolve, reject) => {
@@ -87,11 +55,8 @@ async function closeDialog(page: Page): Promise<void> {
   await page.locator('.erp-dialog').waitFor({ state: 'detached' });
 }
 
-const port = await freePort();
-const erpOrigin = `https://localhost:${port}`;
-const ui = await buildUi(erpOrigin);
-const pageServer = await startPageServer(ui, erpOrigin);
-const server = await startTestServer({ port, origins: [pageServer.origin] });
+const stack = await startBenchStack();
+const { server } = stack;
 const draftId = erpSeedIds.invoices.entwurf;
 const draft = server.erp.store.invoices.get(draftId);
 if (draft === undefined) throw new Error('no invoice draft in the demo data');
@@ -104,19 +69,10 @@ server.erp.store.invoices.update({
     description: `Position ${n + 1}: ${line.description}`,
   })),
 });
-const browser = await launchChromium(defaultTlsFiles.certPath);
 const figures: Figure[] = [];
 
 try {
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-    locale: 'de-DE',
-  });
-  const page = await context.newPage();
-  await page.goto(pageServer.origin + '/');
-  await page.getByLabel('E-Mail-Adresse').fill(demoUser.email);
-  await page.getByLabel('Passwort').fill(demoUser.password);
-  await page.getByRole('button', { name: 'Anmelden', exact: true }).click();
+  const page = await stack.signedInPage();
   await page
     .getByRole('navigation', { name: 'Hauptnavigation' })
     .getByRole('button', { name: 'Rechnungen & Zahlungen', exact: true })
@@ -140,32 +96,14 @@ try {
     if (run >= 2) typed.push(elapsed);
   }
   await closeDialog(page);
-  await context.close();
+  await page.context().close();
 
-  const ms = (value: number) => `${value.toFixed(1)} ms`;
-  const openMedian = quantile(opened, 0.5);
-  figures.push({
-    name: `opening a dialog of ${positions} positions (median of ${runs})`,
-    value: `${ms(openMedian)} (p95 ${ms(quantile(opened, 0.95))})`,
-    goal: 'median ≤ 800 ms',
-    within: openMedian <= 800,
-  });
-  const typedMedian = quantile(typed, 0.5);
-  figures.push({
-    name: `an entry in position ${positions} to its sum drawn`,
-    value: `median ${ms(typedMedian)}, p95 ${ms(quantile(typed, 0.95))}`,
-    goal: 'median ≤ 100 ms',
-    within: typedMedian <= 100,
-  });
-} finally {
-  await browser.close();
-  await server.close();
-  await pageServer.close();
-}
-
-console.log(`\nERP command dialog (Chromium, test ERP server over HTTPS)`);
-for (const entry of figures) {
-  console.log(
-    `  ${entry.name.padEnd(52)} ${entry.value.padEnd(34)} goal ${entry.goal.padEnd(30)} ${entry.within ? 'within goal' : 'OVER GOAL'}`,
+  figures.push(
+    ...timings(`opening a dialog of ${positions} positions`, opened, { median: 800 }),
+    ...timings(`an entry in position ${positions} to its sum drawn`, typed, { median: 100 }),
   );
+} finally {
+  await stack.close();
 }
+
+printFigures('ERP command dialog (Chromium, test ERP server over HTTPS)', figures);

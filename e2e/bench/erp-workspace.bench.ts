@@ -4,45 +4,13 @@
 // press to the new rows drawn, and opening a record beside those rows, from
 // the press to its facts drawn (the record's round trip included). Run by
 // `make bench`; prints, asserts nothing.
-import { createServer } from 'node:net';
 import type { Page } from 'playwright-core';
-import { launchChromium } from '../browser/harness/chromium';
-import { startPageServer } from '../browser/harness/page-server';
-import { buildUi } from '../browser/harness/ui-build';
-import { demoUser } from '../server/fixtures';
-import { startTestServer } from '../server/test-server';
-import { defaultTlsFiles } from '../server/tls';
+import { startBenchStack } from './chromium-bench';
+import { printFigures, timings, type Figure } from './figures';
 
 const generated = 1_100;
 const pages = 40;
 const opens = Number(process.env.HALLWERK_BENCH_RUNS ?? 20);
-
-interface Figure {
-  readonly name: string;
-  readonly value: string;
-  readonly goal: string;
-  readonly within: boolean;
-}
-
-function quantile(samples: readonly number[], q: number): number {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? Number.NaN;
-}
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      probe.close(() =>
-        typeof address === 'object' && address !== null
-          ? resolve(address.port)
-          : reject(new Error('no port')),
-      );
-    });
-  });
-}
 
 /**
  * Clicks the element that `target` selects in the ERP section and answers the
@@ -81,25 +49,12 @@ function press(page: Page, step: Press): Promise<number> {
   return page.evaluate(`(${pressSource})(${JSON.stringify(step)})`);
 }
 
-const port = await freePort();
-const erpOrigin = `https://localhost:${port}`;
-const ui = await buildUi(erpOrigin);
-const pageServer = await startPageServer(ui, erpOrigin);
-const server = await startTestServer({ port, origins: [pageServer.origin] });
-server.erp.generate(generated);
-const browser = await launchChromium(defaultTlsFiles.certPath);
+const stack = await startBenchStack();
+stack.server.erp.generate(generated);
 const figures: Figure[] = [];
 
 try {
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-    locale: 'de-DE',
-  });
-  const page = await context.newPage();
-  await page.goto(pageServer.origin + '/');
-  await page.getByLabel('E-Mail-Adresse').fill(demoUser.email);
-  await page.getByLabel('Passwort').fill(demoUser.password);
-  await page.getByRole('button', { name: 'Anmelden', exact: true }).click();
+  const page = await stack.signedInPage();
   await page
     .getByRole('navigation', { name: 'Hauptnavigation' })
     .getByRole('button', { name: 'Artikel & Lager', exact: true })
@@ -125,41 +80,24 @@ try {
     });
     if (run >= 2) opened.push(elapsed);
   }
-  await context.close();
+  await page.context().close();
 
-  const ms = (value: number) => `${value.toFixed(1)} ms`;
-  const appendMedian = quantile(appends, 0.5);
-  const last = appends.at(-1) ?? Number.NaN;
-  figures.push({
-    name: `"Weitere laden" to 25 more rows drawn (${appends.length} appends)`,
-    value: `median ${ms(appendMedian)}, p95 ${ms(quantile(appends, 0.95))}`,
-    goal: 'median ≤ 120 ms',
-    within: appendMedian <= 120,
-  });
-  figures.push({
-    name: 'the append that reaches 1,000 rows',
-    value: ms(last),
-    goal: '≤ 200 ms',
-    within: last <= 200,
-  });
-  const openMedian = quantile(opened, 0.5);
-  figures.push({
-    name: `opening a record beside 1,000 rows (median of ${opens})`,
-    value: `${ms(openMedian)} (p95 ${ms(quantile(opened, 0.95))})`,
-    goal: 'median ≤ 200 ms',
-    within: openMedian <= 200,
-  });
-} finally {
-  await browser.close();
-  await server.close();
-  await pageServer.close();
-}
-
-console.log(
-  `\nERP workspace (Chromium, test ERP server over HTTPS, ${generated.toLocaleString('en')} generated articles)`,
-);
-for (const entry of figures) {
-  console.log(
-    `  ${entry.name.padEnd(52)} ${entry.value.padEnd(34)} goal ${entry.goal.padEnd(30)} ${entry.within ? 'within goal' : 'OVER GOAL'}`,
+  figures.push(
+    ...timings('"Weitere laden" to 25 more rows drawn', appends, { median: 120 }),
+    {
+      name: 'the append that reaches 1,000 rows',
+      value: appends.at(-1) ?? Number.NaN,
+      unit: 'ms',
+      digits: 1,
+      goal: { atMost: 200 },
+    },
+    ...timings('opening a record beside 1,000 rows', opened, { median: 200 }),
   );
+} finally {
+  await stack.close();
 }
+
+printFigures(
+  `ERP workspace (Chromium, test ERP server over HTTPS, ${generated.toLocaleString('en')} generated articles)`,
+  figures,
+);

@@ -78,3 +78,37 @@ export function median(values: readonly number[]): number {
     ? (sorted[middle] as number)
     : ((sorted[middle - 1] as number) + (sorted[middle] as number)) / 2;
 }
+
+/** The q-quantile of the samples (nearest rank below). */
+export function quantile(samples: readonly number[], q: number): number {
+  const sorted = [...samples].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? Number.NaN;
+}
+
+/** Median and 95th percentile of timings in milliseconds, each against its goal if it has one. */
+export function timings(
+  name: string,
+  samples: readonly number[],
+  goals: { readonly median: number; readonly p95?: number },
+): Figure[] {
+  const p95: Figure = {
+    name: `${name}, p95`,
+    value: quantile(samples, 0.95),
+    unit: 'ms',
+    digits: 1,
+  };
+  return [
+    {
+      name: `${name}, median of ${samples.length}`,
+      value: quantile(samples, 0.5),
+      unit: 'ms',
+      digits: 1,
+      goal: { atMost: goals.median },
+    },
+    goals.p95 === undefined ? p95 : { ...p95, goal: { atMost: goals.p95 } },
+  ];
+}
+
+export function printFigures(title: string, figures: readonly Figure[]): void {
+  console.log(`\n${formatFigures(title, figures)}`);
+}

@@ -3,46 +3,14 @@
 // the next contact page has been drawn, and "Speichern" of a contact with 20
 // contact persons until the saved record, reopened from the server, has been
 // drawn. Run by `make bench`; prints, asserts nothing.
-import { createServer } from 'node:net';
 import type { Page } from 'playwright-core';
-import { launchChromium } from '../browser/harness/chromium';
-import { startPageServer } from '../browser/harness/page-server';
-import { buildUi } from '../browser/harness/ui-build';
-import { demoUser } from '../server/fixtures';
 import { operationsSeedIds } from '../server/operations';
-import { startTestServer } from '../server/test-server';
-import { defaultTlsFiles } from '../server/tls';
+import { startBenchStack } from './chromium-bench';
+import { printFigures, timings, type Figure } from './figures';
 
 const contacts = 10_000;
 const steps = Number(process.env.HALLWERK_BENCH_RUNS ?? 50);
 const saves = Math.max(5, Math.round(steps / 5));
-
-interface Figure {
-  readonly name: string;
-  readonly value: string;
-  readonly goal: string;
-  readonly within: boolean;
-}
-
-function quantile(samples: readonly number[], q: number): number {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? Number.NaN;
-}
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      probe.close(() =>
-        typeof address === 'object' && address !== null
-          ? resolve(address.port)
-          : reject(new Error('no port')),
-      );
-    });
-  });
-}
 
 /**
  * Presses the button with the given `data-op-action` and answers the
@@ -78,28 +46,12 @@ function press(page: Page, action: string, selector: string, text: string): Prom
   return page.evaluate(`(${pressSource})(${JSON.stringify({ action, selector, text })})`);
 }
 
-const port = await freePort();
-const erpOrigin = `https://localhost:${port}`;
-const ui = await buildUi(erpOrigin);
-const pages = await startPageServer(ui, erpOrigin);
-const server = await startTestServer({
-  port,
-  origins: [pages.origin],
-  operations: { generatedContacts: contacts },
-});
-const browser = await launchChromium(defaultTlsFiles.certPath);
+const stack = await startBenchStack({ operations: { generatedContacts: contacts } });
+const { server } = stack;
 const figures: Figure[] = [];
 
 try {
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-    locale: 'de-DE',
-  });
-  const page = await context.newPage();
-  await page.goto(pages.origin + '/');
-  await page.getByLabel('E-Mail-Adresse').fill(demoUser.email);
-  await page.getByLabel('Passwort').fill(demoUser.password);
-  await page.getByRole('button', { name: 'Anmelden', exact: true }).click();
+  const page = await stack.signedInPage();
   const section = page.locator('section.erp-operations');
   await section.locator('[data-op-list="contacts"] .op-row').first().waitFor();
 
@@ -129,36 +81,20 @@ try {
     );
     if (run > 2) save.push(elapsed);
   }
-  await context.close();
+  await page.context().close();
 
-  const ms = (value: number) => `${value.toFixed(1)} ms`;
-  const nextMedian = quantile(next, 0.5);
-  const nextP95 = quantile(next, 0.95);
-  figures.push({
-    name: `"Nächste Seite" to contact page drawn (${steps} steps)`,
-    value: `median ${ms(nextMedian)}, p95 ${ms(nextP95)}`,
-    goal: 'median ≤ 150 ms, p95 ≤ 300 ms',
-    within: nextMedian <= 150 && nextP95 <= 300,
-  });
-  const saveMedian = quantile(save, 0.5);
-  const saveP95 = quantile(save, 0.95);
-  figures.push({
-    name: `"Speichern" of a 20-person contact to the reopened record drawn (${saves} saves)`,
-    value: `median ${ms(saveMedian)}, p95 ${ms(saveP95)}`,
-    goal: 'median ≤ 300 ms, p95 ≤ 600 ms',
-    within: saveMedian <= 300 && saveP95 <= 600,
-  });
-} finally {
-  await browser.close();
-  await server.close();
-  await pages.close();
-}
-
-console.log(
-  `\nOperations screens (Chromium, test ERP server over HTTPS, ${contacts.toLocaleString('en')} generated contacts)`,
-);
-for (const entry of figures) {
-  console.log(
-    `  ${entry.name.padEnd(52)} ${entry.value.padEnd(34)} goal ${entry.goal.padEnd(30)} ${entry.within ? 'within goal' : 'OVER GOAL'}`,
+  figures.push(
+    ...timings('"Nächste Seite" to contact page drawn', next, { median: 150, p95: 300 }),
+    ...timings('"Speichern" of a 20-person contact to the reopened record drawn', save, {
+      median: 300,
+      p95: 600,
+    }),
   );
+} finally {
+  await stack.close();
 }
+
+printFigures(
+  `Operations screens (Chromium, test ERP server over HTTPS, ${contacts.toLocaleString('en')} generated contacts)`,
+  figures,
+);

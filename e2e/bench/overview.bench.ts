@@ -5,20 +5,9 @@
 // latency counts six times. Run by `make bench`; prints, asserts nothing.
 import type { Page } from 'playwright-core';
 import { signIn, startAccessStack } from '../browser/access-stack';
+import { printFigures, timings, type Figure } from './figures';
 
 const rounds = Number(process.env.HALLWERK_BENCH_RUNS ?? 20);
-
-interface Figure {
-  readonly name: string;
-  readonly median: number;
-  readonly p95: number;
-  readonly goal: number;
-}
-
-function quantile(samples: readonly number[], q: number): number {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? Number.NaN;
-}
 
 /**
  * Presses "Übersicht" and answers the milliseconds, measured in the page,
@@ -93,23 +82,15 @@ try {
       await leaveOverview(page);
     }
     stack.server.clearFaults();
-    figures.push({
-      name: `opening the overview, ${latencyMs} ms per ERP answer`,
-      median: quantile(samples, 0.5),
-      p95: quantile(samples, 0.95),
-      goal: 500 + 6 * latencyMs,
-    });
+    figures.push(
+      ...timings(`opening the overview, ${latencyMs} ms per ERP answer`, samples, {
+        median: 500 + 6 * latencyMs,
+      }),
+    );
   }
   await context.close();
 } finally {
   await stack.close();
 }
 
-console.log('\nOverview (sidebar press to six panels drawn, Chromium, loopback HTTPS)');
-for (const entry of figures) {
-  const within = entry.median <= entry.goal ? 'within goal' : 'OVER GOAL';
-  console.log(
-    `  ${entry.name.padEnd(58)} median ${entry.median.toFixed(1).padStart(7)} ms` +
-      `  p95 ${entry.p95.toFixed(1).padStart(7)} ms  goal median ≤ ${entry.goal} ms  ${within}`,
-  );
-}
+printFigures('Overview (sidebar press to six panels drawn, Chromium, loopback HTTPS)', figures);
