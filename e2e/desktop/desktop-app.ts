@@ -5,62 +5,33 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startTestServer, type TestServer, type TestServerOptions } from '../server/test-server';
-import { automationBinary, buildDir, DesktopSession, WebDriver } from './webdriver';
+import { buildDir, WebDriver, type DesktopSession } from './webdriver';
 
 export const demoAccount = { email: 'demo@hallwerk.example', password: 'hallwerk-demo' } as const;
 
 /** Where the screenshots of every test run go. */
 export const screenshotDir = join(buildDir(), '..', 'screenshots');
 
-const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
-
 /** The window and the commands a flow sends it. */
 export class AppWindow {
-  constructor(
-    readonly session: DesktopSession,
-    private readonly base: string,
-  ) {}
+  constructor(readonly session: DesktopSession) {}
 
-  private async call(path: string, method: string, body?: unknown): Promise<unknown> {
-    const response = await fetch(`${this.base}${path}`, {
-      method,
-      headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const answer = (await response.json()) as { value?: { message?: string } };
-    if (!response.ok)
-      throw new Error(`${method} ${path}: ${answer.value?.message ?? response.status}`);
-    return answer.value;
+  type(css: string, text: string): Promise<void> {
+    return this.session.type(css, text);
   }
 
-  private async find(css: string): Promise<string> {
-    const found = (await this.call('/element', 'POST', {
-      using: 'css selector',
-      value: css,
-    })) as Record<string, string>;
-    const id = found[elementKey];
-    if (id === undefined) throw new Error(`no element id for ${css}`);
-    return id;
-  }
-
-  /** Types into the first element the CSS selector finds, key by key. */
-  async type(css: string, text: string): Promise<void> {
-    await this.call(`/element/${await this.find(css)}/value`, 'POST', { text });
-  }
-
-  /** Clicks the first element the CSS selector finds, as a user would. */
-  async click(css: string): Promise<void> {
-    await this.call(`/element/${await this.find(css)}/click`, 'POST', {});
+  click(css: string): Promise<void> {
+    return this.session.click(css);
   }
 
   /** Runs later commands in the frame the CSS selector finds. */
-  async enterFrame(css: string): Promise<void> {
-    await this.call('/frame', 'POST', { id: { [elementKey]: await this.find(css) } });
+  enterFrame(css: string): Promise<void> {
+    return this.session.switchToFrame(css);
   }
 
-  /** Runs later commands in the parent frame again. */
-  async leaveFrame(): Promise<void> {
-    await this.call('/frame/parent', 'POST', {});
+  /** Runs later commands in the top frame again. */
+  leaveFrame(): Promise<void> {
+    return this.session.switchToFrame(null);
   }
 
   /** Clicks the enabled button with exactly this text inside what the selector names. */
@@ -130,22 +101,7 @@ export async function startDesktopApp(
   const driver = await WebDriver.start({
     env: { HOME: home, XDG_RUNTIME_DIR: runtime, XDG_CACHE_HOME: undefined },
   });
-  const response = await fetch(`${driver.url}/session`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({
-      capabilities: {
-        alwaysMatch: { 'webkitgtk:browserOptions': { binary: automationBinary(), args: [] } },
-      },
-    }),
-  });
-  const { value } = (await response.json()) as {
-    value: { sessionId: string; capabilities: Record<string, unknown> };
-  };
-  const window = new AppWindow(
-    new DesktopSession(driver.url, value.sessionId, value.capabilities),
-    `${driver.url}/session/${value.sessionId}`,
-  );
+  const window = new AppWindow(await driver.newSession());
   return {
     server,
     window,

@@ -3,8 +3,8 @@
 // attaches to the program's one window), and offers the few commands the
 // desktop tests need.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { createServer } from 'node:net';
 import { resolve } from 'node:path';
+import { freePort } from '../server/test-support/free-port';
 
 export interface WindowRect {
   readonly x: number;
@@ -21,20 +21,6 @@ export function buildDir(): string {
 /** The shell's test build, the only one that accepts automation. */
 export function automationBinary(): string {
   return resolve(buildDir(), 'hallwerk-automation');
-}
-
-async function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const address = server.address();
-      server.close(() => {
-        if (address === null || typeof address === 'string') fail(new Error('no port'));
-        else done(address.port);
-      });
-    });
-  });
 }
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
@@ -88,15 +74,28 @@ export class DesktopSession {
     );
   }
 
-  /** Clicks the first element that the CSS selector finds, as a user would. */
-  async click(selector: string): Promise<void> {
+  /** The WebDriver reference of the first element that the CSS selector finds. */
+  private async element(selector: string): Promise<Record<string, string>> {
     const found = (await request(`${this.base}/element`, 'POST', {
       using: 'css selector',
       value: selector,
     })) as Record<string, string>;
-    const id = Object.values(found)[0];
-    if (id === undefined) throw new WebDriverError(`no element for ${selector}`);
+    if (Object.values(found)[0] === undefined) {
+      throw new WebDriverError(`no element for ${selector}`);
+    }
+    return found;
+  }
+
+  /** Clicks the first element that the CSS selector finds, as a user would. */
+  async click(selector: string): Promise<void> {
+    const id = Object.values(await this.element(selector))[0] ?? '';
     await request(`${this.base}/element/${id}/click`, 'POST', {});
+  }
+
+  /** Types into the first element that the CSS selector finds, key by key. */
+  async type(selector: string, text: string): Promise<void> {
+    const id = Object.values(await this.element(selector))[0] ?? '';
+    await request(`${this.base}/element/${id}/value`, 'POST', { text });
   }
 
   /** Runs later commands in the frame that the CSS selector finds; null: the top frame. */
@@ -105,11 +104,7 @@ export class DesktopSession {
       await request(`${this.base}/frame`, 'POST', { id: null });
       return;
     }
-    const found = (await request(`${this.base}/element`, 'POST', {
-      using: 'css selector',
-      value: selector,
-    })) as Record<string, string>;
-    await request(`${this.base}/frame`, 'POST', { id: found });
+    await request(`${this.base}/frame`, 'POST', { id: await this.element(selector) });
   }
 
   title(): Promise<string> {
