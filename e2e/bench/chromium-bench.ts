@@ -1,9 +1,9 @@
 // What the Chromium benches share: the built page against the test ERP server
 // over HTTPS on a free port, and a signed-in page at the window's default
 // size.
-import type { Browser, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { launchChromium } from '../browser/harness/chromium';
-import { startPageServer, type PageServer } from '../browser/harness/page-server';
+import { startPageServer } from '../browser/harness/page-server';
 import { buildUi } from '../browser/harness/ui-build';
 import { demoUser } from '../server/fixtures';
 import { startTestServer, type TestServer, type TestServerOptions } from '../server/test-server';
@@ -12,8 +12,6 @@ import { defaultTlsFiles } from '../server/tls';
 
 export interface BenchStack {
   readonly server: TestServer;
-  readonly pages: PageServer;
-  readonly browser: Browser;
   /** A fresh page at 1280 × 800, signed in as the demo user. */
   signedInPage(): Promise<Page>;
   close(): Promise<void>;
@@ -29,8 +27,6 @@ export async function startBenchStack(
   const browser = await launchChromium(defaultTlsFiles.certPath);
   return {
     server,
-    pages,
-    browser,
     async signedInPage() {
       const context = await browser.newContext({
         viewport: { width: 1280, height: 800 },

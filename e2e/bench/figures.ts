@@ -23,7 +23,7 @@ export interface Figure {
 }
 
 /** Whether the figure meets its goal; null without a goal. */
-export function meetsGoal(figure: Figure): boolean | null {
+function meetsGoal(figure: Figure): boolean | null {
   const { goal, value } = figure;
   if (goal === undefined) return null;
   return (

@@ -10,7 +10,7 @@ import { buildDir, WebDriver, type DesktopSession } from './webdriver';
 export const demoAccount = { email: 'demo@hallwerk.example', password: 'hallwerk-demo' } as const;
 
 /** Where the screenshots of every test run go. */
-export const screenshotDir = join(buildDir(), '..', 'screenshots');
+const screenshotDir = join(buildDir(), '..', 'screenshots');
 
 /** The window and the commands a flow sends it. */
 export class AppWindow {
