@@ -290,7 +290,11 @@ describe('ProductShell idle areas', () => {
     const { user } = renderShell(allControllers);
     await user.click(navButton('Übersicht'));
     await screen.findByRole('heading', { level: 1, name: 'Übersicht' });
-    expect(screen.getByRole('button', { name: 'Wird geladen …' })).toHaveProperty('disabled', true);
+    // The screen opens the overview in an effect after its first drawing.
+    expect(await screen.findByRole('button', { name: 'Wird geladen …' })).toHaveProperty(
+      'disabled',
+      true,
+    );
     expect(allControllers.overview.getState().lifecycle).toBe('open');
     await user.click(navButton('Aktualisierung'));
     expect(allControllers.overview.getState().lifecycle).toBe('closed');
